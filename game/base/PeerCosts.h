@@ -113,6 +113,10 @@ constexpr size_t kHostBytesPerFrame = 1024 * 1024;
 // thousand of them cost a frame of seconds under load), where a running match adds a few a frame
 // (shots, dropped items, explosions). Each counts as kHostCommandsPerFrame / this many commands.
 constexpr size_t kHostElementRecordsPerFrame = 64;
+// Weapon changes: each builds the character's weapon anew and may throw the old one away as a
+// sprite; a running match changes a few a second (pick-ups, an empty gun). Each counts as
+// kHostElementRecordsPerFrame / this many records.
+constexpr size_t kHostWeaponChangesPerFrame = 16;
 // What may wait unread: many times the seconds of a stall at an honest host's rate, and several
 // maps. A host whose messages pile up past it is left (the connection-lost screen says why).
 constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;

@@ -200,6 +200,14 @@ bool MapCommandHandler::addsToWorld(const DefaultApplyCommand* executor) {
     return EventNames::APPLY_ADD_NEW_ELEMENT == name || EventNames::APPLY_ADD_SPRITE == name;
 }
 
+size_t MapCommandHandler::worldWork(const DefaultApplyCommand* executor) {
+    if (addsToWorld(executor)) return 1;
+    if (EventNames::APPLY_UPDATE_WEAPON == executor->getEventName()) {
+        return peercost::kHostElementRecordsPerFrame / peercost::kHostWeaponChangesPerFrame;
+    }
+    return 0;
+}
+
 void MapCommandHandler::sortCommands2runByTime() {
     // Equal apply times keep their order of arrival: every peer then runs the same sequence.
     std::stable_sort(_applyCommand2Run.begin(), _applyCommand2Run.end(), earlier);
@@ -250,7 +258,8 @@ void MapCommandHandler::runCommands() {
             const bool counts = generation == _listenerGeneration && _world;
             const size_t nowHeld = counts ? _world->countHeldNodes() : held;
             const uint64_t nowRefused = counts ? _world->countRefusedNodes() : refused;
-            added += std::max<size_t>(adds ? 1 : 0, nowHeld > held ? nowHeld - held : 0) + size_t(nowRefused - refused);
+            added += std::max<size_t>(worldWork(executor), nowHeld > held ? nowHeld - held : 0) +
+                     size_t(nowRefused - refused);
             if (nowRefused > refused) dropPastBound(WorldFull);
         }
         command->release();

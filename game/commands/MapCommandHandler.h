@@ -71,7 +71,8 @@ public:
     // commands that arrive during the pass and are due by then: at most
     // peercost::kHostCommandsRunPerFrame, and none once the pass has added
     // peercost::kHostElementRecordsPerFrame nodes to the world (a record its element, any command the
-    // effects it makes: blood, a thrown weapon, a wreck); the rest wait, in order, for the next calls.
+    // effects it makes: blood, a thrown weapon, a wreck; a weapon change as several, see
+    // peercost::kHostWeaponChangesPerFrame); the rest wait, in order, for the next calls.
     // On a joining game, a record that would add to a world holding peercost::kMaxWorldNodes is
     // dropped, and so is a command whose effects the full world left out (each counted against the
     // host); the lines its executor writes are the host's (HostCommandLogScope). Stops when the
@@ -110,6 +111,8 @@ private:
     void reportDrops();
     // Whether the executor's commands add nodes to the world.
     static bool addsToWorld(const DefaultApplyCommand* executor);
+    // What a command costs of the frame's share of records that add to the world, before it runs.
+    static size_t worldWork(const DefaultApplyCommand* executor);
 
     // Dropped since the last line, per bound, and in all since the listeners started.
     uint64_t _dropped[kBounds] = {};

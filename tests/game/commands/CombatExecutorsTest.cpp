@@ -296,8 +296,15 @@ TEST_F(JoinedCombatTest, AFrameAddsNoMoreThanItsShareOfTheHostsEffects) {
     struct Case {
         const char* what;
         int commands;
+        size_t least;  // nodes the frame adds
+        size_t most;
     };
-    const Case cases[] = {{"hits on a character", 0}, {"weapons thrown away", 1}, {"hits on a wrecked tank", 2}};
+    constexpr size_t kShare = peercost::kHostElementRecordsPerFrame;
+    // A weapon change counts as several records; every second one here throws a weapon away.
+    constexpr size_t kThrown = peercost::kHostWeaponChangesPerFrame / 2;
+    const Case cases[] = {{"hits on a character", 0, kShare, kShare + kMostNodesOfOneCommand},
+                          {"weapons changed and thrown away", 1, kThrown, kThrown + 1},
+                          {"hits on a wrecked tank", 2, kShare, kShare + kMostNodesOfOneCommand}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerCharacterElement* p = player();
@@ -311,8 +318,8 @@ TEST_F(JoinedCombatTest, AFrameAddsNoMoreThanItsShareOfTheHostsEffects) {
         const size_t before = world->countHeldNodes();
         handler->runCommands();
         const size_t added = world->countHeldNodes() - before;
-        EXPECT_GE(added, peercost::kHostElementRecordsPerFrame);
-        EXPECT_LT(added, peercost::kHostElementRecordsPerFrame + kMostNodesOfOneCommand);
+        EXPECT_GE(added, c.least);
+        EXPECT_LT(added, c.most);
         EXPECT_FALSE(handler->getQueuedCommands().empty());
         // The next case starts with no queue.
         handler->removeAllCommandListeners();

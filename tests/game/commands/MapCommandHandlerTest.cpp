@@ -222,6 +222,7 @@ TEST_F(MapCommandHandlerTest, AFrameRunsItsShareOfTheDueCommandsAndTheRestLater)
         {"commands", kEvent, peercost::kHostCommandsRunPerFrame},
         {"records of new elements", EventNames::APPLY_ADD_NEW_ELEMENT, peercost::kHostElementRecordsPerFrame},
         {"effect sprites", EventNames::APPLY_ADD_SPRITE, peercost::kHostElementRecordsPerFrame},
+        {"weapon changes", EventNames::APPLY_UPDATE_WEAPON, peercost::kHostWeaponChangesPerFrame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
