@@ -16,8 +16,6 @@ import re
 import sys
 
 LIMIT = 60
-# Too big until the model is split by what it keeps; no header joins this list.
-KNOWN = {"game/models/GlobalLevelModel.h"}
 
 KEYWORDS = {"alignas", "alignof", "decltype", "noexcept", "sizeof", "static_assert", "throw",
             "void", "bool", "char", "short", "int", "long", "float", "double", "signed", "unsigned",
@@ -144,7 +142,7 @@ def main(args):
         return 0
     bad = 0
     for n, p in counts:
-        if n > LIMIT and p not in KNOWN:
+        if n > LIMIT:
             print(f"{p}: declares {n} functions (at most {LIMIT})")
             bad = 1
     return bad
