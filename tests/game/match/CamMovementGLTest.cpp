@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/elements/CharElementLayer.h"
@@ -491,7 +493,16 @@ TEST_P(CamMovementGLTest, TheResultTableShowsNoMarkerOfTheMatch) {
         place(at);
         sim->frame();
     }
-    ASSERT_NE(dynamic_cast<GameOverLayer*>(sim->container->getChildByTag(IngameContainer::kTagUILayer)), nullptr);
+    auto* result = dynamic_cast<GameOverLayer*>(sim->container->getChildByTag(IngameContainer::kTagUILayer));
+    ASSERT_NE(result, nullptr);
+    // The table shows once its backdrop's picture is saved, on a worker thread, which a busy disk can
+    // hold past the table's delay: neither picture may be taken before.
+    for (int i = 0; i < 4000 && !result->isTableShown(); ++i) {
+        place(at);
+        sim->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(result->isTableShown());
     // The match beneath goes on moving: the world is left out of both pictures, the markers not.
     sim->layer->getMap()->getFullContainer()->setVisible(false);
     place(at);
