@@ -93,7 +93,7 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 
 bool AppDelegate::applicationDidFinishLaunching() {
     NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
-    const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance());
+    const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared());
     MatchContainerCreators::install(
         {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },
          [roles](const tern::Size& size, MapData* map) -> tern::Node* {

@@ -4,8 +4,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/campaign/ScreenButtons.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ScreenFlow.h"
+#include "game/models/UsageLog.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionIntervalComposite.h"
 #include "tern/platform/Application.h"
@@ -89,16 +89,16 @@ void SubscribeLayer::onSave(tern::Ref*, tern::ui::Widget::TouchEventType type) {
         platform = app->getTargetPlatform();
         language = int(app->getCurrentLanguage());
     }
-    GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
+    UsageLog* usage = UsageLog::sharedInstance();
     // The address is a value of its own: "&", "=" or "+" in it reach the endpoint unchanged.
-    const std::string url = global->getUrl({{"action", "subscribe"},
-                                            {"email", email},
-                                            {"platform", std::to_string(platform)},
-                                            {"locale", std::to_string(language)}});
+    const std::string url = usage->getUrl({{"action", "subscribe"},
+                                           {"email", email},
+                                           {"platform", std::to_string(platform)},
+                                           {"locale", std::to_string(language)}});
     if (url.empty()) {
         gameLog("SubscribeLayer::onSave: no web endpoint set; nothing sent");
     } else {
-        GlobalLevelModel::sendRequest(url);
+        usage->sendRequest(url);
     }
     _subscribeButton->removeFromParentAndCleanup(true);
     _subscribeButton = nullptr;

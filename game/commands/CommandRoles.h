@@ -8,10 +8,16 @@ class ClientIntake;
 class ClientSenders;
 class ClientSession;
 class CurrentMatch;
+class GlobalLevelModel;
+class ScreenFlow;
 
 struct CommandRoles {
     const CurrentMatch& match;
     ClientSession* session = nullptr;
     ClientSenders* client = nullptr;
     ClientIntake* intake = nullptr;
+    // The screens the host's game-mode commands open and the coins its picked-up items add; a queue
+    // without them (a test's, a benchmark's) opens no screen and adds no coin.
+    ScreenFlow* flow = nullptr;
+    GlobalLevelModel* saved = nullptr;
 };

@@ -32,6 +32,7 @@
 #include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
+#include "game/models/UsageLog.h"
 #include "game/net/ClientRequests.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
@@ -177,7 +178,7 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     }
     char query[96];
     snprintf(query, sizeof(query), "event=match&npc=%i&user=%i", match->getTotalNpcs(), match->getTotalUsers());
-    GlobalLevelModel::sharedInstance()->logUser(query);
+    UsageLog::sharedInstance()->logUser(query);
     return true;
 }
 

@@ -2,7 +2,12 @@
 
 #include "game/net/ServerModel.h"
 
-MatchRoles MatchRoles::of(ServerModel& server) {
-    return MatchRoles{server.match(),   server.hostSenders(), server.clientSenders(),
-                      server.session(), server.intake(),      server.clientIntake()};
+MatchRoles MatchRoles::of(ServerModel& server, const GameModels& models) {
+    return MatchRoles{server.match(),
+                      server.hostSenders(),
+                      server.clientSenders(),
+                      server.session(),
+                      server.intake(),
+                      server.clientIntake(),
+                      models};
 }

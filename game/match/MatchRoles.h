@@ -2,7 +2,9 @@
 // The network play's roles a match serves with, handed by whoever starts the match (the
 // application's start-up, through the menus' container creators; a test) to the match screen, which
 // hands them on to its match layer, and that to its rules, input, command queue and campaign pieces,
-// each the ones it uses. None is owned: they outlive every match.
+// each the ones it uses, with the game's models. None is owned: they outlive every match.
+#include "game/models/GameModels.h"
+
 class ClientIntake;
 class ClientSenders;
 class ClientSession;
@@ -18,7 +20,8 @@ struct MatchRoles {
     ClientSession& session;
     HostIntake& intake;
     ClientIntake& clientIntake;
+    GameModels models;
 
-    // The model's own roles.
-    static MatchRoles of(ServerModel& server);
+    // The model's own roles, with those models.
+    static MatchRoles of(ServerModel& server, const GameModels& models);
 };

@@ -17,6 +17,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "game/models/ScreenFlow.h"
+#include "game/models/UsageLog.h"
 #include "game/net/ClientSenders.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
@@ -135,7 +136,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
            [this](tern::EventCustom* event) { showSaveWarning(QVEventData::read(EventNames::SAVE_WARNING, event)); });
     showSaveWarning(GlobalLevelModel::sharedInstance()->getSaveWarning());
 
-    GlobalLevelModel::sharedInstance()->logUser("event=start");
+    UsageLog::sharedInstance()->logUser("event=start");
     return true;
 }
 
@@ -308,9 +309,16 @@ void MainScreen::present(const ScreenRow& row, int payload, bool keepBack, const
     } else {
         showMainScreenTopNavLayer(false);
     }
-    const ScreenContext context{
-        server(),    match(), session(), client(), host(), getCurrentLayerSize(), getLayerSizeUnderTitle(),
-        _screenSize, payload};
+    const ScreenContext context{server(),
+                                match(),
+                                session(),
+                                client(),
+                                host(),
+                                GameModels::shared(),
+                                getCurrentLayerSize(),
+                                getLayerSizeUnderTitle(),
+                                _screenSize,
+                                payload};
     tern::Node* screen = row.build(context);
     showScreen(
         screen, [this, &row, payload, keepBack, back, inLobby] { present(row, payload, keepBack, back, inLobby); },
@@ -324,7 +332,8 @@ void MainScreen::toggleOverlay(const ScreenRow& row) {
         open->removeFromParentAndCleanup(true);
         return;
     }
-    const ScreenContext context{server(), match(), session(), client(), host(), _screenSize, _screenSize, _screenSize};
+    const ScreenContext context{server(),    match(),     session(),  client(), host(), GameModels::shared(),
+                                _screenSize, _screenSize, _screenSize};
     tern::Node* overlay = row.build(context);
     TN_ASSERT(overlay, "the leave question cannot fail to build");
     overlay->setTag(kAskLeaveAppTag);

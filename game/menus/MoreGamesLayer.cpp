@@ -8,7 +8,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/NewsItems.h"
-#include "game/models/GlobalLevelModel.h"
+#include "game/models/UsageLog.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/base/Create.h"
@@ -73,7 +73,7 @@ bool MoreGamesLayer::initWithSize(const tern::Size& size) {
 }
 
 void MoreGamesLayer::load() {
-    const std::string url = GlobalLevelModel::sharedInstance()->getUrl("action=news");
+    const std::string url = UsageLog::sharedInstance()->getUrl("action=news");
     if (url.empty()) {
         gameLog("MoreGamesLayer::load no web endpoint set; no news asked for");
         addErrorMsg(kNoNewsText);

@@ -3,8 +3,8 @@
 #include "game/base/GameLog.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/GlobalLevelModel.h"
 #include "game/models/ScreenFlow.h"
+#include "game/models/UsageLog.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "tern/base/Create.h"
@@ -20,7 +20,7 @@ constexpr float kVersionMinWidth = 1100;
 
 // The usage-log click, then the link; whether the link opened is not reported.
 void logAndOpen(const char* click, MenuLinks::Link link) {
-    GlobalLevelModel::sharedInstance()->logUser(click);
+    UsageLog::sharedInstance()->logUser(click);
     MenuLinks::openInBrowser(MenuLinks::getLink(link));
 }
 

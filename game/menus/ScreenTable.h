@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/models/GameModels.h"
 #include "tern/math/ternGeometry.h"
 
 namespace tern {
@@ -40,6 +41,7 @@ struct ScreenContext {
     ClientSession& session;
     ClientSenders& client;
     HostSenders& host;
+    GameModels models;
     tern::Size size;        // the main screen's less the top bar
     tern::Size underTitle;  // the same less a title hanging under the bar
     tern::Size whole;       // the main screen's

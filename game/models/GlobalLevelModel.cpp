@@ -14,65 +14,6 @@
 #include "tern/base/Random.h"
 #include "tern/platform/FileUtils.h"
 
-#ifndef GRUBBLETON_WEB_ENDPOINT
-#define GRUBBLETON_WEB_ENDPOINT ""
-#endif
-
-namespace {
-
-std::string& webEndpoint() {
-    static std::string endpoint = GRUBBLETON_WEB_ENDPOINT;
-    return endpoint;
-}
-
-GlobalLevelModel::RequestSender& requestSender() {
-    static GlobalLevelModel::RequestSender sender;
-    return sender;
-}
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
-}
-
-std::string percentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char byte : text) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (isUnreserved(c)) {
-            encoded += char(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
-}
-
-// "a=b c&d" gives "a=b%20c&d": the value after each pair's first "=" is encoded, keys stay.
-std::string encodeQueryValues(const std::string& query) {
-    std::string result;
-    size_t start = 0;
-    while (start <= query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos) end = query.size();
-        std::string pair = query.substr(start, end - start);
-        size_t equals = pair.find('=');
-        if (!result.empty() || start > 0) result += '&';
-        if (equals == std::string::npos) {
-            result += pair;
-        } else {
-            result += pair.substr(0, equals + 1) + percentEncode(pair.substr(equals + 1));
-        }
-        start = end + 1;
-    }
-    return result;
-}
-
-}  // namespace
-
 namespace {
 GlobalLevelModel* s_sharedInstance = nullptr;
 
@@ -273,41 +214,3 @@ std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) const
         return "???";
     }
 }
-
-std::string GlobalLevelModel::getUrl(const std::string& query) const {
-    if (webEndpoint().empty()) return "";
-    return webEndpoint() + "?userid=" + std::to_string(_userId) + "&" + encodeQueryValues(query);
-}
-
-std::string GlobalLevelModel::getUrl(const std::vector<std::pair<std::string, std::string>>& pairs) const {
-    if (webEndpoint().empty()) return "";
-    std::string url = webEndpoint() + "?userid=" + std::to_string(_userId);
-    for (const auto& [key, value] : pairs) url += "&" + key + "=" + percentEncode(value);
-    return url;
-}
-
-void GlobalLevelModel::sendRequest(const std::string& url) {
-    if (url.empty()) return;
-    if (!requestSender()) {
-        gameLog("GlobalLevelModel::sendRequest: no HTTP client; not sent");
-        return;
-    }
-    requestSender()(url);
-}
-
-void GlobalLevelModel::logUser(const std::string& query) {
-    const std::string url = getUrl("action=log&" + query);
-    if (url.empty()) return;
-    gameLog("GlobalLevelModel::logUser url %s", url.c_str());
-    if (!requestSender()) {
-        gameLog("GlobalLevelModel::logUser: no HTTP client; not sent");
-        return;
-    }
-    requestSender()(url);
-}
-
-void GlobalLevelModel::setWebEndpoint(const std::string& endpoint) { webEndpoint() = endpoint; }
-
-const std::string& GlobalLevelModel::getWebEndpoint() { return webEndpoint(); }
-
-void GlobalLevelModel::setRequestSender(RequestSender sender) { requestSender() = std::move(sender); }

@@ -1,13 +1,10 @@
 #pragma once
 // The one model of the game's state outside a single player: the persisted user data, level
 // results, coins and window setting (in the folder "grubbleton/" below the writable path), the map
-// of a new match, team labels and the usage log. Its own event target for the coin events; the
-// screen flow's events are ScreenFlow's. Main thread only.
-#include <functional>
+// of a new match and team labels. Its own event target for the coin events; the screen flow's events
+// are ScreenFlow's, the usage log is UsageLog. Main thread only.
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "game/base/GameTypes.h"
 #include "game/base/QVEventDispatcher.h"
@@ -18,9 +15,6 @@ class SaveFolder;
 
 class GlobalLevelModel : public QVEventDispatcher {
 public:
-    // Sends one HTTP GET of the URL and ignores the answer.
-    using RequestSender = std::function<void(const std::string& url)>;
-
     // Created by the first call, which reads and writes the persisted files; never destroyed.
     static GlobalLevelModel* sharedInstance();
     // Tests: lets the shared model go, so that the next call starts anew on the writable path then
@@ -75,22 +69,6 @@ public:
     // One of the two match maps, drawn with nearly even chances; the level is not used.
     std::string getMapNameByLevel(int level) const;
     std::string getTeamNameByStyle(CharAnimationStyle style) const;
-
-    // The endpoint's address, "?userid=<id>&", then the query with every value percent-encoded.
-    // Empty while no endpoint is configured.
-    std::string getUrl(const std::string& query) const;
-    // The same with the query given as (key, raw value) pairs, so that a value may hold "&" or "=".
-    std::string getUrl(const std::vector<std::pair<std::string, std::string>>& pairs) const;
-    // One GET of the URL through the request sender; nothing for an empty URL or without a sender.
-    static void sendRequest(const std::string& url);
-    // Sends "action=log&<query>" to the endpoint; nothing without an endpoint or a sender.
-    void logUser(const std::string& query);
-    // The usage-log and news endpoint (scheme, host and path); empty sends nothing. Defaults to the
-    // build's GRUBBLETON_WEB_ENDPOINT setting.
-    static void setWebEndpoint(const std::string& endpoint);
-    static const std::string& getWebEndpoint();
-    // How requests leave; installed by the application once the engine's HTTP client exists.
-    static void setRequestSender(RequestSender sender);
 
 private:
     // SaveFolder::save; a refusal is logged in one line, and for `progress` also shown on screen.

@@ -10,6 +10,7 @@
 #include "game/campaign/SubscribeLayer.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/ScreenFlow.h"
+#include "game/models/UsageLog.h"
 #include "support/game/HandedRoles.h"
 #include "tern/platform/Application.h"
 #include "tern/runtime/EventListenerTouch.h"
@@ -45,15 +46,15 @@ class SubscribeGL : public CampaignScreenGL {
 protected:
     void SetUp() override {
         CampaignScreenGL::SetUp();
-        GlobalLevelModel::setRequestSender([this](const std::string& url) { requests.push_back(url); });
+        UsageLog::sharedInstance()->setRequestSender([this](const std::string& url) { requests.push_back(url); });
         openOn(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER,
                [](tern::EventCustom*) -> tern::Node* { return SubscribeLayer::createWithSize(screenSize()); });
         director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER);
         frame(2);
     }
     void TearDown() override {
-        GlobalLevelModel::setRequestSender(nullptr);
-        GlobalLevelModel::setWebEndpoint("");
+        UsageLog::sharedInstance()->setRequestSender(nullptr);
+        UsageLog::sharedInstance()->setWebEndpoint("");
         CampaignScreenGL::TearDown();
     }
     SubscribeLayer* screen() const { return static_cast<SubscribeLayer*>(shown); }
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(SubscribeGL, AnAcceptedAddressGoesToTheEndpointPercentEncodedOnce) {
-    GlobalLevelModel::setWebEndpoint("http://news.test/list");
+    UsageLog::sharedInstance()->setWebEndpoint("http://news.test/list");
     ASSERT_NE(screen(), nullptr);
     ASSERT_NE(screen()->getEmailBox(), nullptr);
     keepScreenshot("subscribe");

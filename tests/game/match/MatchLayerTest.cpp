@@ -124,8 +124,8 @@ TEST_F(MatchLayerTest, ClientSnapshotUsesTheServerClockAndSkipsKnownElements) {
     // The same record twice: the second is skipped.
     snapshot->elements.pushBack(records.at(records.size() - 1));
 
-    IngameLayer* client = IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
-                                                                       tern::Size(1600, 900), snapshot);
+    IngameLayer* client = IngameLayer::createWithExistingLevelFromHost(
+        MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared()), tern::Size(1600, 900), snapshot);
     TimeUtil::setServerTimeDiff(0);
     ASSERT_NE(client, nullptr);
     EXPECT_FLOAT_EQ(client->getCurrentTime(), 12.0f);
@@ -147,9 +147,10 @@ TEST_F(MatchLayerTest, ClientSnapshotOfAMapThatIsNoneOfTheGamesIsRefused) {
         MapData* snapshot = MapData::create();
         snapshot->mapName = name;
         tern::test::LogCapture log;
-        EXPECT_EQ(IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
-                                                               tern::Size(1600, 900), snapshot),
-                  nullptr);
+        EXPECT_EQ(
+            IngameLayer::createWithExistingLevelFromHost(
+                MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared()), tern::Size(1600, 900), snapshot),
+            nullptr);
         EXPECT_EQ(log.count("the host's map \"" + name + "\" is none of the game's maps; map refused"), 1);
         EXPECT_EQ(log.count("IngameLayer::addMap"), 0);
     }

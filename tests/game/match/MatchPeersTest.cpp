@@ -428,8 +428,8 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
     if (!transport.pumpUntil([&] { return snapshot.get() != nullptr; }))
         return stopped("client", "waiting for the snapshot");
     dispatcher->removeEventListener(listener);
-    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(MatchRoles::of(*ServerModel::sharedInstance()),
-                                                                      tern::Size(1600, 900), snapshot.get());
+    IngameLayer* layer = IngameLayer::createWithExistingLevelFromHost(
+        MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared()), tern::Size(1600, 900), snapshot.get());
     if (!layer) return stopped("client", "building its world");
     scene->addChild(layer);
     if (!pipes.fromClient[index].put(1)) return stopped("client", "the host is gone");

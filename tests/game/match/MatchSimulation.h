@@ -98,12 +98,14 @@ public:
         current->setCountdownCompleteTimestamp(0);
         current->setTimeoutTimestamp(TimeUtil::msNowServer() + timeoutMs);
         if (withContainer) {
-            container = IngameContainer::createWithNewMap(MatchRoles::of(*ServerModel::sharedInstance()), viewSize);
+            container = IngameContainer::createWithNewMap(
+                MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared()), viewSize);
             layer = container->getGameWorld();
             if (!layer) return false;
             scene->addChild(container);
         } else {
-            layer = IngameLayer::createWithNewLevelByHost(MatchRoles::of(*ServerModel::sharedInstance()), viewSize);
+            layer = IngameLayer::createWithNewLevelByHost(
+                MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared()), viewSize);
             if (!layer) return false;
             scene->addChild(layer);
         }

@@ -26,6 +26,7 @@
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PlayerModel.h"
 #include "game/models/ScreenFlow.h"
+#include "game/models/UsageLog.h"
 #include "game/net/MapData.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
@@ -112,10 +113,10 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, "EVENT_SHOW_MORE_GAMES_DETAILS"},
                                      false);
     std::vector<std::string> sent;
-    GlobalLevelModel::setRequestSender([&sent](const std::string& url) { sent.push_back(url); });
+    UsageLog::sharedInstance()->setRequestSender([&sent](const std::string& url) { sent.push_back(url); });
 
     // No endpoint and no links (the defaults): a click sends nothing and opens nothing.
-    ASSERT_EQ(GlobalLevelModel::getWebEndpoint(), "");
+    ASSERT_EQ(UsageLog::sharedInstance()->getWebEndpoint(), "");
     ASSERT_EQ(MenuLinks::getLink(MenuLinks::Link::Facebook), "");
     auto* hub = MoreGamesPreviewLayer::createWithSize(tern::Size(1100, 834));
     scene->addChild(hub);
@@ -132,7 +133,7 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     EXPECT_NEAR(buttons[2]->getWorldPosition().x, 180, 0.5f);
     EXPECT_NEAR(buttons[4]->getWorldPosition().x, 800, 0.5f);
 
-    GlobalLevelModel::setWebEndpoint("http://stats.example/api");
+    UsageLog::sharedInstance()->setWebEndpoint("http://stats.example/api");
     MenuLinks::setLink(MenuLinks::Link::Facebook, "https://facebook.example/grubbleton");
     MenuLinks::setLink(MenuLinks::Link::Twitter, "javascript:alert(1)");
     MenuLinks::setLink(MenuLinks::Link::Newsletter, "file:///etc/passwd");
@@ -146,13 +147,13 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     EXPECT_NE(sent[1].find("click=tw"), std::string::npos) << "the click is logged even when its link is refused";
     EXPECT_NE(sent[2].find("click=sub"), std::string::npos);
     EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://facebook.example/grubbleton"}));
-    GlobalLevelModel::setWebEndpoint("");
-    GlobalLevelModel::setRequestSender(nullptr);
+    UsageLog::sharedInstance()->setWebEndpoint("");
+    UsageLog::sharedInstance()->setRequestSender(nullptr);
 }
 
 TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLinks) {
     BrowserRecorder browser;
-    ASSERT_EQ(GlobalLevelModel::getWebEndpoint(), "");
+    ASSERT_EQ(UsageLog::sharedInstance()->getWebEndpoint(), "");
     auto* news = MoreGamesLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(news);
     ASSERT_EQ(news->getListView()->getItems().size(), 1u);

@@ -283,35 +283,6 @@ TEST_F(GlobalLevelModelTest, LevelsTeamsAndMaps) {
     }
 }
 
-TEST_F(GlobalLevelModelTest, UsageLogGoesToTheConfiguredEndpointWithEncodedValues) {
-    Start start;
-    std::vector<std::string> sent;
-    GlobalLevelModel::setRequestSender([&](const std::string& url) { sent.push_back(url); });
-    GlobalLevelModel::setWebEndpoint("");
-    EXPECT_EQ(start->getUrl("action=news"), "");
-    start->logUser("event=start");
-    EXPECT_TRUE(sent.empty());
-
-    GlobalLevelModel::setWebEndpoint("https://example.invalid/g.php");
-    const std::string base = "https://example.invalid/g.php?userid=" + std::to_string(start->getUserID()) + "&";
-    struct Case {
-        const char* query;
-        const char* encoded;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"action=news", "action=news"},
-             {"event=match&npc=2&user=1", "event=match&npc=2&user=1"},
-             {"action=subscribe&email=a b+c@d.e&platform=2", "action=subscribe&email=a%20b%2Bc%40d.e&platform=2"},
-             {"x=&=y&z=1=2&q=\xc3\xa9", "x=&=y&z=1%3D2&q=%C3%A9"},
-         }) {
-        EXPECT_EQ(start->getUrl(c.query), base + c.encoded) << c.query;
-    }
-    start->logUser("click=fb");
-    EXPECT_EQ(sent, std::vector<std::string>{base + "action=log&click=fb"});
-    GlobalLevelModel::setRequestSender(nullptr);
-    GlobalLevelModel::setWebEndpoint("");
-}
-
 namespace {
 
 std::string userFile(int id, int count) {

@@ -1,0 +1,36 @@
+#include "game/models/UsageLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(UsageLog, GoesToTheEndpointSetWithTheUserIdAndEncodedValues) {
+    UsageLog log(4711);
+    std::vector<std::string> sent;
+    log.setRequestSender([&](const std::string& url) { sent.push_back(url); });
+    log.setWebEndpoint("");
+    EXPECT_EQ(log.getUrl("action=news"), "");
+    log.logUser("event=start");
+    log.sendRequest(log.getUrl({{"action", "subscribe"}}));
+    EXPECT_TRUE(sent.empty());
+
+    log.setWebEndpoint("https://example.invalid/g.php");
+    const std::string base = "https://example.invalid/g.php?userid=4711&";
+    struct Case {
+        const char* query;
+        const char* encoded;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"action=news", "action=news"},
+             {"event=match&npc=2&user=1", "event=match&npc=2&user=1"},
+             {"action=subscribe&email=a b+c@d.e&platform=2", "action=subscribe&email=a%20b%2Bc%40d.e&platform=2"},
+             {"x=&=y&z=1=2&q=\xc3\xa9", "x=&=y&z=1%3D2&q=%C3%A9"},
+         }) {
+        EXPECT_EQ(log.getUrl(c.query), base + c.encoded) << c.query;
+    }
+    // Pairs keep "&" and "=" inside a value.
+    EXPECT_EQ(log.getUrl({{"email", "a&b=c"}}), base + "email=a%26b%3Dc");
+    log.logUser("click=fb");
+    EXPECT_EQ(sent, std::vector<std::string>{base + "action=log&click=fb"});
+}
