@@ -19,6 +19,7 @@
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MatchContainerCreators.h"
 #include "game/models/GlobalLevelModel.h"
+#include "game/models/UsageLog.h"
 #include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostSenders.h"
@@ -92,6 +93,7 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    UsageLog::sharedInstance()->setRequestSender(UsageLog::httpSender());
     NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
     const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared());
     MatchContainerCreators::install(

@@ -4,6 +4,8 @@
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
+#include "tern/network/HttpClient.h"
+#include "tern/network/HttpRequest.h"
 
 #ifndef GRUBBLETON_WEB_ENDPOINT
 #define GRUBBLETON_WEB_ENDPOINT ""
@@ -92,10 +94,21 @@ void UsageLog::sendRequest(const std::string& url) const {
 void UsageLog::logUser(const std::string& query) const {
     const std::string url = getUrl("action=log&" + query);
     if (url.empty()) return;
-    gameLog("UsageLog::logUser url %s", url.c_str());
+    // The line keeps the name it had before the log left the persisted data: log readers match it.
+    gameLog("GlobalLevelModel::logUser url %s", url.c_str());
     if (!_sender) {
         gameLog("UsageLog::logUser: no HTTP client; not sent");
         return;
     }
     _sender(url);
+}
+
+UsageLog::RequestSender UsageLog::httpSender() {
+    return [](const std::string& url) {
+        auto* request = new tern::network::HttpRequest();
+        request->setUrl(url);
+        request->setRequestType(tern::network::HttpRequest::Type::GET);
+        tern::network::HttpClient::getInstance()->send(request);
+        request->release();
+    };
 }

@@ -33,8 +33,11 @@ public:
     // Scheme, host and path; empty sends nothing.
     void setWebEndpoint(const std::string& endpoint) { _endpoint = endpoint; }
     const std::string& getWebEndpoint() const { return _endpoint; }
-    // How requests leave; installed by the application once the engine's HTTP client exists.
+    // How requests leave; the application installs httpSender() once the engine's HTTP client exists.
     void setRequestSender(RequestSender sender) { _sender = std::move(sender); }
+    // A GET through the engine's HTTP client with no answer handler: the answer and any failure are
+    // ignored.
+    static RequestSender httpSender();
 
 private:
     int _userId;

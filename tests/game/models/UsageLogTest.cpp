@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "network/LoopbackHttpServer.h"
+#include "network/NetworkTestSupport.h"
+#include "support/LogCapture.h"
+#include "tern/network/HttpClient.h"
+
 TEST(UsageLog, GoesToTheEndpointSetWithTheUserIdAndEncodedValues) {
     UsageLog log(4711);
     std::vector<std::string> sent;
@@ -33,4 +38,20 @@ TEST(UsageLog, GoesToTheEndpointSetWithTheUserIdAndEncodedValues) {
     EXPECT_EQ(log.getUrl({{"email", "a&b=c"}}), base + "email=a%26b%3Dc");
     log.logUser("click=fb");
     EXPECT_EQ(sent, std::vector<std::string>{base + "action=log&click=fb"});
+}
+
+// The sender the program installs: the log's line, then one GET of the whole address.
+TEST(UsageLog, TheProgramsSenderGetsTheAddressThroughTheEnginesHttpClient) {
+    tern::Director::getInstance();
+    tern::test::LoopbackHttpServer server{[](const tern::test::HttpExchange&) { return tern::test::HttpReply{}; }};
+    tern::test::LogCapture logs;
+    UsageLog log(7);
+    log.setRequestSender(UsageLog::httpSender());
+    log.setWebEndpoint(server.url("/u.php"));
+    log.logUser("event=match&npc=2&user=1");
+    ASSERT_TRUE(tern::test::frameUntil([&] { return server.exchangeCount() == 1; }));
+    EXPECT_EQ(server.exchanges()[0].method, "GET");
+    EXPECT_EQ(server.exchanges()[0].target, "/u.php?userid=7&action=log&event=match&npc=2&user=1");
+    EXPECT_TRUE(logs.contains("GlobalLevelModel::logUser url " + server.url("/u.php") + "?userid=7&"));
+    tern::network::HttpClient::destroyInstance();
 }
