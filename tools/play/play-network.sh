@@ -402,8 +402,9 @@ for name in host client; do
   wait_for "SwallowColorLayer - constructor" 30  # the table follows the announcement
   shot_until "$name-result" 100 620 "0 0 0"
 done
-HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/host.log" | tail -n 1)
-CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/client.log" | tail -n 1)
+HOST_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/host.log" | tail -n 1 || true)
+CLIENT_RESULT=$(grep -o "GameOverLayer: .*, score [0-9]* : [0-9]*" "$PLAY_WORK/client.log" | tail -n 1 || true)
+[ -n "$HOST_RESULT" ] || fail "the host's log holds no result line"
 [ "$HOST_RESULT" = "$CLIENT_RESULT" ] || fail "the peers disagree: host \"$HOST_RESULT\", client \"$CLIENT_RESULT\""
 # Their tables too, row by row: every peer shows the host's figures at the whistle.
 HOST_ROWS=$(grep -o "GameOverLayer: row .*" "$PLAY_WORK/host.log" | tail -n 2)

@@ -89,7 +89,7 @@ trap play_cleanup EXIT
 trap 'exit 1' TERM INT
 # A command failing outside a check ends the script (set -e): say where.
 set -E
-trap 'play_failed "the command at line $LINENO of ${BASH_SOURCE[0]} failed"' ERR
+trap 'play_failed "the command at line $LINENO of ${BASH_SOURCE[0]} failed"; play_log_tail' ERR
 # In play_apart's subshell the first failure's line goes to PLAY_FAIL_FILE too.
 PLAY_FAIL_FILE=""
 play_failed() {
@@ -122,9 +122,12 @@ play_apart() {
   [ "$status" = 0 ] || [ -n "$PLAY_APART_FAILED" ] || PLAY_APART_FAILED="status $status"
 }
 
+# The last lines of the current game's log, to see what it did before a failure.
+play_log_tail() { [ -z "${LOG:-}" ] || [ ! -f "$LOG" ] || tail -n 40 "$LOG"; }
+
 fail() {
   play_failed "${CURRENT_GAME:+[$CURRENT_GAME] }$*"
-  [ -z "$LOG" ] || [ ! -f "$LOG" ] || tail -n 40 "$LOG"
+  play_log_tail
   exit 1
 }
 
