@@ -4,6 +4,7 @@
 // and frames every screen from its row; the top bar's CONTROLS and the escape key open theirs
 // through it. A new screen is a new row. Main thread only.
 #include <initializer_list>
+#include <variant>
 #include <vector>
 
 #include "game/models/GameModels.h"
@@ -62,10 +63,19 @@ enum class Back {
 // neither (the first screen and the leave question).
 enum class Lobby { Leaves, Stays, AsOpenedOver, Untouched };
 
-// One way to a screen: a control on screen `from` that opens it. `control` is what a player reads
-// on the button (or the button's name), or one of the words below.
+// The screens a match shows over its world. A control on one may open a screen of this table (the
+// match itself is no row: SELECT PLAYERS' START and the host's start lead into it).
+enum class InMatch {
+    Menu,          // a joined player's menu: the escape key in a match
+    PausedByHost,  // the host's pause (the host's escape key), on every machine of the match
+    ResultTable,   // at the match's end
+    CampaignWon,   // a campaign level won; nothing shows it while no screen starts the campaign
+};
+
+// One way to a screen: a control on screen `from` (of this table or of the match) that opens it.
+// `control` is what a player reads on the button (or the button's name), or one of the words below.
 struct ScreenOpener {
-    Screen from;
+    std::variant<Screen, InMatch> from;
     const char* control;
 };
 
@@ -106,6 +116,11 @@ inline constexpr const char* kControlsButton = "CONTROLS";
 inline constexpr const char* kEscapeKey = "the escape key";
 // A connection to the host lost (the host gone, or it refused this client).
 inline constexpr const char* kHostLost = "the host lost";
+// The host's command that takes every machine of the match back to the player selection: its
+// REMATCH on its result table.
+inline constexpr const char* kHostRematch = "the host's rematch";
+// A host found on the network, its row under JOIN pressed, and its answer: a match being prepared.
+inline constexpr const char* kHostJoined = "a host joined";
 // Where the escape key leads outside a match, and while a host has not sent its map.
 inline constexpr Screen kEscapeOpens = Screen::LeaveQuestion;
 inline constexpr Screen kEscapeWithoutMapOpens = Screen::ModeSelect;

@@ -1,47 +1,234 @@
 // Under Xvfb at 1600 x 900: every screen of the screen table is reached from the first screen by
-// pressing what its rows say opens it, on the real screens over a loopback platform; a row that
-// nothing opens says so.
+// using what its rows say opens it, on the real screens and the real match screen over a loopback
+// platform; a row that nothing opens says so, and every opener opens its row. The match is joined
+// as a player on another machine joins one: the test plays the host, sending its records and
+// commands as the host's server delivers them.
 #include "MenusGLTestSupport.h"  // GL first
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/campaign/GameWonLayer.h"
+#include "game/hud/GameOverLayer.h"
+#include "game/hud/IngameMenuLayer.h"
+#include "game/hud/PauseByHostLayer.h"
+#include "game/match/IngameContainer.h"
+#include "game/match/MatchRoles.h"
 #include "game/menus/LevelObserver.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ScreenTable.h"
+#include "game/net/CommandData.h"
+#include "game/net/CommandNames.h"
+#include "game/net/HostMatchCommands.h"
+#include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
+#include "game/net/TeamSlots.h"
+#include "game/widgets/InputHold.h"
 #include "support/game/HandedRoles.h"
+#include "tern/base/RefPtr.h"
+#include "tern/runtime/EventDispatcher.h"
+#include "tern/ui/UIEditBox/UIEditBox.h"
 
 using menus::test::MenusGLTest;
 
+namespace {
+
+using Place = std::variant<Screen, InMatch>;
+
+constexpr const char* kHostName = "host-b";
+constexpr const char* kMap = "dmk-map-1-regular.tmx";
+
+const char* nameOf(const Place& place) {
+    if (const Screen* screen = std::get_if<Screen>(&place)) return screens::row(*screen).name;
+    switch (std::get<InMatch>(place)) {
+    case InMatch::Menu:
+        return "the in-match menu";
+    case InMatch::PausedByHost:
+        return "the host's pause";
+    case InMatch::ResultTable:
+        return "the result table";
+    case InMatch::CampaignWon:
+        return "the campaign's won screen";
+    }
+    return "?";
+}
+
+// The host's command of that step, as its server delivers it to this client (applied at once).
+void hostSendsGameMode(GameModeAction action) {
+    GameModeCommand* command = GameModeCommand::create();
+    command->gameModeAction = action;
+    command->setData(GameModeData::create());
+    game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                                         {{"message", tern::Value(command->toString())}});
+}
+
+}  // namespace
+
 class ScreenWalkGLTest : public MenusGLTest {
 protected:
-    // The button below the node that a player reads that text on, or that carries it as its name.
-    static QVGamepadButton* controlOn(tern::Node* node, const std::string& control) {
-        for (QVGamepadButton* button : buttonsUnder(node))
-            if (button->getName() == control) return button;
-        return buttonNamed(node, control);
+    void SetUp() override {
+        MenusGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The real match screen, as the application installs it.
+        const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared());
+        MatchContainerCreators::install(
+            {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },
+             [roles](const tern::Size& size, MapData* map) -> tern::Node* {
+                 return IngameContainer::createWithPredefinedMap(roles, size, map);
+             }});
+        // The host's record offers the keyboard's player a seat.
+        offered = game::test::makeHostMatch();
+        PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
+        seat->gamepadName = keyboard();
+        seat->type = SLOT_TYPE_USER;
+    }
+    void TearDown() override {
+        ServerModel::sharedInstance()->closeAllConnections();
+        MenusGLTest::TearDown();
     }
 
-    // What a player does to use that opener on the screen now shown.
+    // Frames until `done` holds, at most about `seconds` of them; the result table waits for a worker
+    // thread's picture, which the short pause per frame lets run on a busy machine.
+    bool runUntil(const std::function<bool()>& done, float seconds = 5) {
+        for (float t = 0; t < seconds && !done(); t += 0.05f) {
+            run(0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    IngameContainer* matchScreen() const { return dynamic_cast<IngameContainer*>(main->getCurrentLayer()); }
+    tern::Node* overMatch() const {
+        IngameContainer* container = matchScreen();
+        return container ? container->getChildByTag(IngameContainer::kTagUILayer) : nullptr;
+    }
+    bool joined() const {
+        const ServerModel* server = ServerModel::sharedInstance();
+        return server->hasConnection2Host() && !server->match().isHost();
+    }
+
+    // The button below the node that a player reads that text on, or that carries it as its name.
+    static tern::ui::Button* controlOn(tern::Node* node, const std::string& control) {
+        for (QVGamepadButton* button : buttonsUnder(node))
+            if (button->getName() == control) return button;
+        if (QVGamepadButton* named = buttonNamed(node, control)) return named;
+        // The campaign's screens use plain buttons.
+        std::function<tern::ui::Button*(tern::Node*)> find = [&](tern::Node* n) -> tern::ui::Button* {
+            if (auto* button = dynamic_cast<tern::ui::Button*>(n); button && button->getTitleText() == control)
+                return button;
+            for (tern::Node* child : n->getChildren())
+                if (tern::ui::Button* found = find(child)) return found;
+            return nullptr;
+        };
+        return find(node);
+    }
+    // A press by the keyboard's player, or a click for a button no gamepad reaches.
+    static void pressControl(tern::ui::Button* button) {
+        if (auto* gamepadButton = dynamic_cast<QVGamepadButton*>(button)) return press(gamepadButton);
+        const tern::Vec2 at = button->getWorldPosition();
+        tern::GLView* view = tern::Director::getInstance()->getOpenGLView();
+        float x = at.x;
+        float y = float(menus::test::kHeight) - at.y;
+        intptr_t id = 0;
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
+    // Every text field of the screen filled as a player fills it.
+    static void fillFields(tern::Node* node) {
+        if (auto* field = dynamic_cast<tern::ui::EditBox*>(node)) field->setText("player@example.org");
+        for (tern::Node* child : node->getChildren()) fillFields(child);
+    }
+
+    // From SELECT PLAYERS as a joined player: the host begins the match, and the screen of the match
+    // comes as a player meets it.
+    void enter(InMatch screen) {
+        ASSERT_TRUE(joined()) << "the match is entered as a player who joined a host";
+        menus::test::hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
+        menus::test::hostSendsMap(kMap);
+        ASSERT_TRUE(runUntil([this] { return matchScreen() != nullptr; })) << "no match screen";
+        menus::test::hostSendsMatch(offered.get(), MATCH_STATE_RUNNING);
+        run(0.5f);
+        std::function<bool()> shown;
+        switch (screen) {
+        case InMatch::Menu:
+            QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, keyboard());
+            shown = [this] { return dynamic_cast<IngameMenuLayer*>(overMatch()) != nullptr; };
+            break;
+        case InMatch::PausedByHost:
+            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PAUSED);
+            hostSendsGameMode(GameModeActions::PAUSE);
+            shown = [this] { return dynamic_cast<PauseByHostLayer*>(overMatch()) != nullptr; };
+            break;
+        case InMatch::ResultTable:
+            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_TIMEOUT);
+            hostSendsGameMode(GameModeActions::TIMEOUT);
+            shown = [this] {
+                auto* table = dynamic_cast<GameOverLayer*>(overMatch());
+                return table && table->isTableShown();
+            };
+            break;
+        case InMatch::CampaignWon:
+            // Nothing in a match posts the campaign's won event (no screen starts the campaign): the
+            // test posts it as a campaign level would.
+            tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_LEVEL_WON);
+            shown = [this] { return dynamic_cast<GameWonLayer*>(overMatch()) != nullptr; };
+            break;
+        }
+        ASSERT_TRUE(runUntil(shown, 20)) << nameOf(screen) << " does not show";
+        // What came over the match takes input once its hold is over.
+        run(1);
+    }
+
+    // What a player does to use that opener where it stands now.
     void use(const ScreenOpener& opener) {
         const std::string control = opener.control;
         if (control == screens::kControlsButton) {
             press(main->getTopNav()->getControlsBtn());
         } else if (control == screens::kEscapeKey) {
             QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, keyboard());
+        } else if (control == screens::kHostJoined) {
+            GamepadModel::sharedInstance()->connectGamepad(keyboard());
+            tern::ValueVector hosts{tern::Value(kHostName)};
+            game::test::LoopbackPlatform::inject(
+                bridge::kNativeClientReceiveHostList,
+                {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(hosts)}});
+            QVGamepadButton* row = nullptr;
+            runUntil([&] { return (row = buttonTitled(main->getCurrentLayer(), kHostName)) != nullptr; });
+            ASSERT_NE(row, nullptr) << "the host found is not listed";
+            press(row);
+            run(0.1f);
+            ASSERT_TRUE(joined()) << "the host's row connects to it";
+            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
         } else if (control == screens::kHostLost) {
-            QVEventData::post(EventNames::CONNECTION_TO_HOST_LOST, int(ServerModel::LOST_BY_HOST));
+            ASSERT_TRUE(joined()) << "the host is lost to a player who joined it";
+            game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
+        } else if (control == screens::kHostRematch) {
+            ASSERT_TRUE(joined()) << "the host's rematch reaches a player who joined it";
+            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
+            hostSendsGameMode(GameModeActions::RESTART);
         } else {
-            QVGamepadButton* button = controlOn(main->getCurrentLayer(), control);
-            ASSERT_NE(button, nullptr) << "no \"" << control << "\" on " << screens::row(opener.from).name;
-            press(button);
+            // What comes over the match may add its buttons once its still picture is taken.
+            const bool inMatch = std::holds_alternative<InMatch>(opener.from);
+            tern::ui::Button* button = nullptr;
+            const auto found = [&] {
+                tern::Node* on = inMatch ? overMatch() : main->getCurrentLayer();
+                if (on) fillFields(on);
+                return on && (button = controlOn(on, control)) != nullptr;
+            };
+            if (!found()) {
+                ASSERT_TRUE(runUntil(found, 10)) << "no \"" << control << "\" on " << nameOf(opener.from);
+                run(InputHold::kSeconds + 0.1f);
+            }
+            pressControl(button);
         }
-        run(1);
     }
 
     bool shows(const ScreenRow& row) const {
@@ -51,6 +238,10 @@ protected:
         if (!row.title) return !barShown;
         return barShown && main->getTopNav()->getTitle()->getString() == row.title;
     }
+    bool opens(const ScreenOpener& opener, const ScreenRow& row) {
+        use(opener);
+        return !HasFatalFailure() && runUntil([&] { return shows(row); }, 3);
+    }
 
     // Back to the first screen, as the program starts, and along the openers of `path` from there.
     void walk(const std::vector<const ScreenOpener*>& path, const std::vector<Screen>& screensOnPath) {
@@ -58,13 +249,18 @@ protected:
         main->openScreen(Screen::Start);
         run(1);
         for (size_t i = 0; i < path.size(); ++i) {
-            use(*path[i]);
-            ASSERT_TRUE(shows(screens::row(screensOnPath[i])))
+            ASSERT_TRUE(opens(*path[i], screens::row(screensOnPath[i])))
                 << "on the way to " << screens::row(screensOnPath[i]).name;
+            // A screen takes input once it has slid in.
+            run(1);
         }
     }
+
+    tern::RefPtr<MatchData> offered;
 };
 
+// The screens of the match are entered from SELECT PLAYERS, where the host begins the match; a
+// screen of the table nothing reaches is opened by itself to try its openers.
 TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughItsOpeners) {
     game::test::LoopbackPlatform platform{true};
     GamepadModel::sharedInstance()->connectGamepad(keyboard());
@@ -79,24 +275,35 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
         std::vector<Screen> screens;
     };
     std::map<Screen, Way> ways{{Screen::Start, {}}};
-    std::deque<Screen> todo{Screen::Start};
+    std::vector<const ScreenOpener*> used;
+    std::deque<Place> todo{Screen::Start};
     while (!todo.empty()) {
-        const Screen from = todo.front();
+        const Place from = todo.front();
         todo.pop_front();
         for (const ScreenRow& row : screens::rows()) {
             for (const ScreenOpener& opener : row.openers) {
                 if (opener.from != from) continue;
-                SCOPED_TRACE(std::string(screens::row(from).name) + " -> " + row.name + " by " + opener.control);
-                walk(ways[from].openers, ways[from].screens);
-                use(opener);
-                EXPECT_TRUE(shows(row)) << "the opener does not open the screen";
-                if (ways.count(row.screen)) continue;
-                Way way = ways[from];
+                SCOPED_TRACE(std::string(nameOf(from)) + " -> " + row.name + " by " + opener.control);
+                used.push_back(&opener);
+                if (const InMatch* screen = std::get_if<InMatch>(&from)) {
+                    walk(ways[Screen::TeamSelect].openers, ways[Screen::TeamSelect].screens);
+                    if (!HasFatalFailure()) enter(*screen);
+                } else {
+                    walk(ways[std::get<Screen>(from)].openers, ways[std::get<Screen>(from)].screens);
+                }
+                if (HasFatalFailure()) return;
+                EXPECT_TRUE(opens(opener, row)) << "the opener does not open the screen";
+                if (HasFatalFailure() || ways.count(row.screen)) continue;
+                Way way = std::holds_alternative<Screen>(from) ? ways[std::get<Screen>(from)] : Way{};
                 way.openers.push_back(&opener);
                 way.screens.push_back(row.screen);
                 ways[row.screen] = way;
                 todo.push_back(row.screen);
             }
+        }
+        if (from == Place(Screen::TeamSelect)) {
+            for (InMatch screen : {InMatch::Menu, InMatch::PausedByHost, InMatch::ResultTable, InMatch::CampaignWon})
+                todo.push_back(screen);
         }
     }
     for (const ScreenRow& row : screens::rows()) {
@@ -107,6 +314,20 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
             EXPECT_EQ(ways.count(row.screen), 1u)
                 << row.name << " is not reached from the first screen: no opener on a screen the walk reaches, "
                 << "and its row does not say that nothing opens it";
+        }
+    }
+    // The openers on screens nothing opens still open their rows.
+    for (const ScreenRow& row : screens::rows()) {
+        for (const ScreenOpener& opener : row.openers) {
+            if (std::find(used.begin(), used.end(), &opener) != used.end()) continue;
+            SCOPED_TRACE(std::string(nameOf(opener.from)) + " -> " + row.name + " by " + opener.control);
+            const Screen* from = std::get_if<Screen>(&opener.from);
+            ASSERT_NE(from, nullptr) << "a screen of the match the walk does not enter";
+            EXPECT_EQ(ways.count(*from), 0u);
+            walk({}, {});
+            main->openScreen(*from);
+            run(1);
+            EXPECT_TRUE(opens(opener, row)) << "the opener does not open the screen";
         }
     }
     walk({}, {});
