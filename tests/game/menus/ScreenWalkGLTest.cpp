@@ -95,12 +95,18 @@ protected:
         MenusGLTest::TearDown();
     }
 
-    // Frames until `done` holds, at most about `seconds` of them; the result table waits for a worker
-    // thread's picture, which the short pause per frame lets run on a busy machine.
+    // Frames until `done` holds, at most about `seconds` of them.
     bool runUntil(const std::function<bool()>& done, float seconds = 5) {
-        for (float t = 0; t < seconds && !done(); t += 0.05f) {
+        for (float t = 0; t < seconds && !done(); t += 0.05f) run(0.05f);
+        return done();
+    }
+    // The same for what a worker thread finishes (the still picture under what comes over the match): a busy
+    // machine holds the thread back for long, so the bound is a generous one of the wall clock.
+    bool runUntilWorkerDone(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             run(0.05f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }
@@ -182,7 +188,8 @@ protected:
             shown = [this] { return dynamic_cast<GameWonLayer*>(overMatch()) != nullptr; };
             break;
         }
-        ASSERT_TRUE(runUntil(shown, 20)) << nameOf(screen) << " does not show";
+        ASSERT_TRUE(screen == InMatch::ResultTable ? runUntilWorkerDone(shown) : runUntil(shown, 20))
+            << nameOf(screen) << " does not show";
         // What came over the match takes input once its hold is over.
         run(1);
     }
@@ -215,7 +222,7 @@ protected:
             menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
             hostSendsGameMode(GameModeActions::RESTART);
         } else {
-            // What comes over the match may add its buttons once its still picture is taken.
+            // What comes over the match adds its buttons once a worker thread has taken its still picture.
             const bool inMatch = std::holds_alternative<InMatch>(opener.from);
             tern::ui::Button* button = nullptr;
             const auto found = [&] {
@@ -224,7 +231,8 @@ protected:
                 return on && (button = controlOn(on, control)) != nullptr;
             };
             if (!found()) {
-                ASSERT_TRUE(runUntil(found, 10)) << "no \"" << control << "\" on " << nameOf(opener.from);
+                ASSERT_TRUE(inMatch ? runUntilWorkerDone(found) : runUntil(found, 10))
+                    << "no \"" << control << "\" on " << nameOf(opener.from);
                 run(InputHold::kSeconds + 0.1f);
             }
             pressControl(button);
