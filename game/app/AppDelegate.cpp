@@ -95,7 +95,8 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 bool AppDelegate::applicationDidFinishLaunching() {
     UsageLog::sharedInstance()->setRequestSender(UsageLog::httpSender());
     NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
-    const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared());
+    const GameModels models = GameModels::shared();
+    const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), models);
     MatchContainerCreators::install(
         {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },
          [roles](const tern::Size& size, MapData* map) -> tern::Node* {
@@ -104,7 +105,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The focus frames show the colours of this match's players.
     ButtonContainer::sharedInstance()->setMatch(&roles.match);
     tern::Director* director = tern::Director::getInstance();
-    const int fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen();
+    const int fullscreen = models.saved.isInFullscreen();
     if (!director->getOpenGLView()) {
         tern::GLViewImpl* view = nullptr;
         if (fullscreen == 1) {
@@ -149,8 +150,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     scene->addChild(KeyboardGamepadHandler::createKeyboard());
     // Navigation and the start and escape buttons follow the game's state for the whole run.
     if (!_levelObserver) {
-        _levelObserver = LevelObserver::create(*CurrentMatch::sharedInstance(), *ClientSession::sharedInstance(),
-                                               *HostSenders::sharedInstance());
+        _levelObserver =
+            LevelObserver::create(*CurrentMatch::sharedInstance(), *ClientSession::sharedInstance(),
+                                  *HostSenders::sharedInstance(), *ServerModel::sharedInstance(), models.flow);
         _levelObserver->retain();
     }
 

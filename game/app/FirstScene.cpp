@@ -4,6 +4,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/menus/MainScreen.h"
+#include "game/models/GameModels.h"
 #include "game/models/PlayerModel.h"
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
@@ -30,7 +31,7 @@ bool FirstScene::init() {
     tern::Director* director = tern::Director::getInstance();
     const tern::Size size = director->getVisibleSize();
     const tern::Vec2 origin = director->getVisibleOrigin();
-    MainScreen* screen = MainScreen::createWithSize(size);
+    MainScreen* screen = MainScreen::createWithSize(GameModels::shared(), size);
     if (!screen) return false;
     screen->setName(START_SCREEN_NAME);
     screen->setPosition(tern::Vec2(origin.x + size.width / 2, origin.y + size.height / 2));

@@ -124,7 +124,7 @@ void CampaignEffects::onItemApplyRequest(ItemApplyCommandRequest* request) {
     _host.sendElementPickupCommandFromHost(request->operatorElementUID, gun->getElementUID());
 }
 
-void CampaignEffects::onCollectKey() { ScreenFlow::sharedInstance()->openDoors(0); }
+void CampaignEffects::onCollectKey() { _flow.openDoors(0); }
 
 void CampaignEffects::onOpenDoors(int number) {
     const GameElementType none = kNoElementType;

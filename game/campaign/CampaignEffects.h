@@ -4,9 +4,9 @@
 // the doors; a speech pausing every element while its speaker talks. The host sends what every peer
 // must see (a dropped tank, a coin, a mobile gun); the rest changes this peer's world alone.
 //
-// Made by the match layer for each world, handed the host's and the client's senders, the match and
-// the world (not owned; the world's owner keeps the world while it keeps this, the others outlive it). Log lines
-// keep the match layer's names. Main thread only.
+// Made by the match layer for each world, handed the host's and the client's senders, the match, the
+// world and the screen flow a key's doors open through (not owned; the world's owner keeps the world
+// while it keeps this, the others outlive it). Log lines keep the match layer's names. Main thread only.
 #include <string>
 #include <unordered_map>
 
@@ -18,12 +18,14 @@ class CurrentMatch;
 class HostSenders;
 class ItemApplyCommandRequest;
 class MapLayer;
+class ScreenFlow;
 struct ItemData;
 
 class CampaignEffects {
 public:
-    CampaignEffects(HostSenders& host, ClientSenders& client, const CurrentMatch& match, MapLayer& map)
-        : _host(host), _client(client), _match(match), _map(map) {}
+    CampaignEffects(HostSenders& host, ClientSenders& client, const CurrentMatch& match, MapLayer& map,
+                    ScreenFlow& flow)
+        : _host(host), _client(client), _match(match), _map(map), _flow(flow) {}
 
     // What an item this machine's first player applies does, by its kind: a weapon, hit points, a
     // tank, tank ammunition, speed or fire rate, the coin magnet, or (asked of the host) a mobile gun.
@@ -61,4 +63,5 @@ private:
     ClientSenders& _client;
     const CurrentMatch& _match;
     MapLayer& _map;
+    ScreenFlow& _flow;
 };

@@ -34,11 +34,13 @@ bool buyDisabled(int itemType, const LevelModel& player) {
 
 }  // namespace
 
-CheckpointLayer::CheckpointLayer() { gameLogLifecycle("CheckpointLayer", "constructor"); }
+CheckpointLayer::CheckpointLayer(GlobalLevelModel& saved, ScreenFlow& flow) : _saved(saved), _flow(flow) {
+    gameLogLifecycle("CheckpointLayer", "constructor");
+}
 CheckpointLayer::~CheckpointLayer() { gameLogLifecycle("CheckpointLayer", "destructor"); }
 
-CheckpointLayer* CheckpointLayer::createWithSize(const tern::Size& size) {
-    auto* screen = new CheckpointLayer();
+CheckpointLayer* CheckpointLayer::createWithSize(GlobalLevelModel& saved, ScreenFlow& flow, const tern::Size& size) {
+    auto* screen = new CheckpointLayer(saved, flow);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -110,19 +112,18 @@ void CheckpointLayer::onBuyItem(tern::Ref* sender, tern::ui::Widget::TouchEventT
     auto* uidObject = dynamic_cast<tern::__Integer*>(static_cast<tern::Node*>(sender)->getUserObject());
     if (!uidObject) return;
     const int uid = uidObject->getValue();
-    GlobalLevelModel* global = GlobalLevelModel::sharedInstance();
     const int price = ItemModel::sharedInstance()->getItemDataByUID(uid).price;
-    if (global->getSavedCoins() < price) return;
-    global->spendSavedCoins(price);
+    if (_saved.getSavedCoins() < price) return;
+    _saved.spendSavedCoins(price);
     ItemModel::sharedInstance()->applyItem(uid);
-    ScreenFlow::sharedInstance()->enterCheckpoint(false);
+    _flow.enterCheckpoint(false);
 }
 
 void CheckpointLayer::onBtnExit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     // Closing takes the screen away at once: nothing of it is used after that.
     LevelModel* player = levelModel();
-    ScreenFlow::sharedInstance()->enterCheckpoint(false);
+    _flow.enterCheckpoint(false);
     if (!player) {
         gameLog("CheckpointLayer::onBtnExit without a local player; no movement to stop");
         return;

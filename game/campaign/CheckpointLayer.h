@@ -6,8 +6,10 @@
 // Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class GlobalLevelModel;
 struct ItemData;
 class LevelModel;
+class ScreenFlow;
 
 namespace tern::ui {
 class Button;
@@ -16,7 +18,9 @@ class ListView;
 
 class CheckpointLayer : public tern::ui::Widget {
 public:
-    static CheckpointLayer* createWithSize(const tern::Size& size);
+    // Coins are spent from the persisted data, and the screen closes through the screen flow (neither
+    // owned; both outlive the screen).
+    static CheckpointLayer* createWithSize(GlobalLevelModel& saved, ScreenFlow& flow, const tern::Size& size);
     ~CheckpointLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -30,9 +34,11 @@ public:
     tern::ui::ListView* getItemList() const { return _itemList; }
 
 protected:
-    CheckpointLayer();
+    CheckpointLayer(GlobalLevelModel& saved, ScreenFlow& flow);
 
 private:
+    GlobalLevelModel& _saved;
+    ScreenFlow& _flow;
     tern::Size _size;
     tern::ui::ListView* _itemList = nullptr;
 };

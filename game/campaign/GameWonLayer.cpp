@@ -8,13 +8,15 @@
 #include "tern/scene/LayerColor.h"
 #include "tern/text/Label.h"
 
-GameWonLayer::GameWonLayer(const CurrentMatch& match) : _match(match) {
+GameWonLayer::GameWonLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow)
+    : _match(match), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("GameWonLayer", "constructor");
 }
 GameWonLayer::~GameWonLayer() { gameLogLifecycle("GameWonLayer", "destructor"); }
 
-GameWonLayer* GameWonLayer::createWithSize(const CurrentMatch& match, const tern::Size& size) {
-    auto* screen = new GameWonLayer(match);
+GameWonLayer* GameWonLayer::createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                           ScreenFlow& flow, const tern::Size& size) {
+    auto* screen = new GameWonLayer(match, host, server, flow);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -57,11 +59,11 @@ void GameWonLayer::onRateGame(tern::Ref*, tern::ui::Widget::TouchEventType type)
 
 void GameWonLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    QuitLevelCMD::createAndRun();
-    ScreenFlow::sharedInstance()->showModeSelect();
+    QuitLevelCMD::createAndRun(_server);
+    _flow.showModeSelect();
 }
 
 void GameWonLayer::onRestart(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    RestartLevelCMD::create()->run();
+    RestartLevelCMD::create(_match, _host, _server)->run();
 }

@@ -5,11 +5,16 @@
 #include "tern/ui/UIWidget.h"
 
 class CurrentMatch;
+class HostSenders;
+class ScreenFlow;
+class ServerModel;
 
 class GameWonLayer : public tern::ui::Widget {
 public:
-    // `match` (not owned, it outlives the screen) names the level won.
-    static GameWonLayer* createWithSize(const CurrentMatch& match, const tern::Size& size);
+    // `match` names the level won; the host's senders and the network play restart or leave it, the
+    // screen flow opens the mode selection (none owned; all outlive the screen).
+    static GameWonLayer* createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                        ScreenFlow& flow, const tern::Size& size);
     ~GameWonLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -19,7 +24,10 @@ public:
     void onRestart(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 protected:
-    explicit GameWonLayer(const CurrentMatch& match);
+    GameWonLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow);
 
     const CurrentMatch& _match;
+    HostSenders& _host;
+    ServerModel& _server;
+    ScreenFlow& _flow;
 };

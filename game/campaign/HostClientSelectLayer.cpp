@@ -13,16 +13,16 @@
 #include "tern/ui/UIListView.h"
 
 HostClientSelectLayer::HostClientSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                             ClientSenders& client)
-    : _server(server), _match(match), _session(session), _client(client) {
+                                             ClientSenders& client, ScreenFlow& flow)
+    : _server(server), _match(match), _session(session), _client(client), _flow(flow) {
     gameLogLifecycle("HostClientSelectLayer", "constructor");
 }
 HostClientSelectLayer::~HostClientSelectLayer() { gameLogLifecycle("HostClientSelectLayer", "destructor"); }
 
 HostClientSelectLayer* HostClientSelectLayer::createWithSize(ServerModel& server, CurrentMatch& match,
                                                              ClientSession& session, ClientSenders& client,
-                                                             const tern::Size& size) {
-    auto* screen = new HostClientSelectLayer(server, match, session, client);
+                                                             ScreenFlow& flow, const tern::Size& size) {
+    auto* screen = new HostClientSelectLayer(server, match, session, client, flow);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -91,14 +91,14 @@ tern::ui::Button* HostClientSelectLayer::addButtonToList(const std::string& capt
 
 void HostClientSelectLayer::onHostGame(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    ScreenFlow::sharedInstance()->showLevelSelectLayer(true);
+    _flow.showLevelSelectLayer(true);
 }
 
 void HostClientSelectLayer::onJoinGame(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
     auto* name = dynamic_cast<tern::__String*>(static_cast<tern::Node*>(sender)->getUserObject());
     if (!name) return;
-    Connect2ServerCMD::createAndRun(_match, _session, _client, name->getCString());
+    Connect2ServerCMD::createAndRun(_match, _session, _client, _server, _flow, name->getCString());
 }
 
 void HostClientSelectLayer::enableButtonByHost(bool enabled, const std::string& hostName) {

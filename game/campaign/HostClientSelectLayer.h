@@ -15,6 +15,7 @@ namespace tern::ui {
 class Button;
 class ListView;
 }  // namespace tern::ui
+class ScreenFlow;
 
 class ClientSenders;
 class ClientSession;
@@ -28,7 +29,7 @@ public:
     // The screen browses for hosts through the network play and joins one through the client's roles;
     // none is owned, all outlive the screen.
     static HostClientSelectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                                 ClientSenders& client, const tern::Size& size);
+                                                 ClientSenders& client, ScreenFlow& flow, const tern::Size& size);
     ~HostClientSelectLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -45,13 +46,15 @@ public:
     tern::ui::ListView* getListView() const { return _listView; }
 
 protected:
-    HostClientSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    HostClientSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                          ScreenFlow& flow);
 
 private:
     ServerModel& _server;
     CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    ScreenFlow& _flow;
     tern::Size _size;
     tern::ui::ListView* _listView = nullptr;
     std::vector<tern::EventListenerCustom*> _listeners;

@@ -19,9 +19,9 @@ tern::Color4B tnc4FromUInt(unsigned int rgba) {
     return tern::Color4B(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
 }
 
-LevelButton* LevelButton::createWithLevel(int level) {
+LevelButton* LevelButton::createWithLevel(int level, bool unlocked) {
     auto* button = new LevelButton();
-    if (!button->initWithLevel(level)) {
+    if (!button->initWithLevel(level, unlocked)) {
         delete button;
         return nullptr;
     }
@@ -29,11 +29,10 @@ LevelButton* LevelButton::createWithLevel(int level) {
     return button;
 }
 
-bool LevelButton::initWithLevel(int level) {
+bool LevelButton::initWithLevel(int level, bool unlocked) {
     if (!tern::ui::Widget::init()) return false;
     _level = level;
-    const std::string picture =
-        GlobalLevelModel::sharedInstance()->isLevelUnlocked(level) ? "img_level_0_01.jpg" : "img_level_locke.jpg";
+    const std::string picture = unlocked ? "img_level_0_01.jpg" : "img_level_locke.jpg";
     tern::Size pictureSize;
     if (tern::Sprite* measure = tern::Sprite::create(picture)) pictureSize = measure->getContentSize();
     const tern::Size size(pictureSize.width, pictureSize.height + 30);
@@ -62,15 +61,17 @@ void LevelButton::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     QVEventData::post(kClickedEvent, this);
 }
 
-LevelSelect::LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client)
-    : _server(server), _match(match), _session(session), _client(client) {
+LevelSelect::LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                         GlobalLevelModel& saved, ScreenFlow& flow)
+    : _server(server), _match(match), _session(session), _client(client), _saved(saved), _flow(flow) {
     gameLogLifecycle("LevelSelect", "constructor");
 }
 LevelSelect::~LevelSelect() { gameLogLifecycle("LevelSelect", "destructor"); }
 
 LevelSelect* LevelSelect::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                         ClientSenders& client, const tern::Size& size) {
-    auto* screen = new LevelSelect(server, match, session, client);
+                                         ClientSenders& client, GlobalLevelModel& saved, ScreenFlow& flow,
+                                         const tern::Size& size) {
+    auto* screen = new LevelSelect(server, match, session, client, saved, flow);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -90,13 +91,14 @@ bool LevelSelect::initWithSize(const tern::Size& size) {
     background->setPosition(tern::Vec2(kMargin, kMargin));
 
     _listView = tern::ui::ListView::create();
-    const int levels = GlobalLevelModel::sharedInstance()->getMaxLevels();
+    const int levels = _saved.getMaxLevels();
     int next = 0;
     while (next < levels) {
         tern::ui::Widget* row = tern::ui::Widget::create();
         float rowWidth = 0, rowHeight = 0;
         for (int column = 0;; ++column) {
-            LevelButton* button = LevelButton::createWithLevel(next++);
+            LevelButton* button = LevelButton::createWithLevel(next, _saved.isLevelUnlocked(next));
+            ++next;
             const tern::Size cell(button->getContentSize().width + kGap, button->getContentSize().height + kGap);
             row->addChild(button);
             rowWidth += cell.width;
@@ -119,7 +121,7 @@ bool LevelSelect::initWithSize(const tern::Size& size) {
 void LevelSelect::onEnter() {
     tern::ui::Widget::onEnter();
     _listView->getEventDispatcher()->addCustomEventListener(LevelButton::kClickedEvent, [this](tern::EventCustom*) {
-        StartServerCMD::createAndRun(_server, _match, _session, _client);
+        StartServerCMD::createAndRun(_server, _match, _session, _client, _flow);
     });
 }
 

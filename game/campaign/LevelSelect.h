@@ -17,8 +17,8 @@ class LevelButton : public tern::ui::Widget {
 public:
     static constexpr EventName<LevelButton*> kClickedEvent = EventNames::LEVEL_BUTTON_CLICKED;
 
-    static LevelButton* createWithLevel(int level);
-    [[nodiscard]] bool initWithLevel(int level);
+    static LevelButton* createWithLevel(int level, bool unlocked);
+    [[nodiscard]] bool initWithLevel(int level, bool unlocked);
     int getLevel() const { return _level; }
     void TouchEnd(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
@@ -28,6 +28,8 @@ protected:
 private:
     int _level = 0;
 };
+class GlobalLevelModel;
+class ScreenFlow;
 
 class ClientSenders;
 class ClientSession;
@@ -39,7 +41,8 @@ public:
     // A level's button starts hosting through the network play and joins the host through the
     // client's roles; none is owned, all outlive the screen.
     static LevelSelect* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                       ClientSenders& client, const tern::Size& size);
+                                       ClientSenders& client, GlobalLevelModel& saved, ScreenFlow& flow,
+                                       const tern::Size& size);
     ~LevelSelect() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -51,12 +54,15 @@ public:
     tern::ui::ListView* getListView() const { return _listView; }
 
 protected:
-    LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    LevelSelect(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                GlobalLevelModel& saved, ScreenFlow& flow);
 
 private:
     ServerModel& _server;
     CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    GlobalLevelModel& _saved;
+    ScreenFlow& _flow;
     tern::ui::ListView* _listView = nullptr;
 };

@@ -20,11 +20,13 @@ const char* const kFieldFont = "fonts/Display-Regular.otf";
 
 }  // namespace
 
-SubscribeLayer::SubscribeLayer() { gameLogLifecycle("SubscribeLayer", "constructor"); }
+SubscribeLayer::SubscribeLayer(UsageLog& usage, ScreenFlow& flow) : _usage(usage), _flow(flow) {
+    gameLogLifecycle("SubscribeLayer", "constructor");
+}
 SubscribeLayer::~SubscribeLayer() { gameLogLifecycle("SubscribeLayer", "destructor"); }
 
-SubscribeLayer* SubscribeLayer::createWithSize(const tern::Size& size) {
-    auto* screen = new SubscribeLayer();
+SubscribeLayer* SubscribeLayer::createWithSize(UsageLog& usage, ScreenFlow& flow, const tern::Size& size) {
+    auto* screen = new SubscribeLayer(usage, flow);
     if (!screen->initWithSize(size)) {
         delete screen;
         return nullptr;
@@ -89,23 +91,21 @@ void SubscribeLayer::onSave(tern::Ref*, tern::ui::Widget::TouchEventType type) {
         platform = app->getTargetPlatform();
         language = int(app->getCurrentLanguage());
     }
-    UsageLog* usage = UsageLog::sharedInstance();
     // The address is a value of its own: "&", "=" or "+" in it reach the endpoint unchanged.
-    const std::string url = usage->getUrl({{"action", "subscribe"},
+    const std::string url = _usage.getUrl({{"action", "subscribe"},
                                            {"email", email},
                                            {"platform", std::to_string(platform)},
                                            {"locale", std::to_string(language)}});
     if (url.empty()) {
         gameLog("SubscribeLayer::onSave: no web endpoint set; nothing sent");
     } else {
-        usage->sendRequest(url);
+        _usage.sendRequest(url);
     }
     _subscribeButton->removeFromParentAndCleanup(true);
     _subscribeButton = nullptr;
     _emailBox->removeFromParentAndCleanup(true);
     _emailBox = nullptr;
     _messageLabel->setString("THANK YOU!");
-    runAction(tern::Sequence::create(
-        tern::DelayTime::create(1.5f),
-        tern::CallFunc::create([] { ScreenFlow::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
+    runAction(tern::Sequence::create(tern::DelayTime::create(1.5f),
+                                     tern::CallFunc::create([this] { _flow.showMoreGamesAndStart(); }), nullptr));
 }

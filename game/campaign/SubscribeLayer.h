@@ -12,9 +12,12 @@ class Button;
 class EditBox;
 }  // namespace tern::ui
 
+class ScreenFlow;
+class UsageLog;
+
 class SubscribeLayer : public tern::ui::Widget {
 public:
-    static SubscribeLayer* createWithSize(const tern::Size& size);
+    static SubscribeLayer* createWithSize(UsageLog& usage, ScreenFlow& flow, const tern::Size& size);
     ~SubscribeLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -25,11 +28,14 @@ public:
     tern::Label* getMessageLabel() const { return _messageLabel; }
 
 protected:
-    SubscribeLayer();
+    SubscribeLayer(UsageLog& usage, ScreenFlow& flow);
 
 private:
     tern::ui::EditBox* _emailBox = nullptr;
     tern::ui::Button* _subscribeButton = nullptr;
     tern::Label* _messageLabel = nullptr;
     tern::Size _size;
+
+    UsageLog& _usage;
+    ScreenFlow& _flow;
 };

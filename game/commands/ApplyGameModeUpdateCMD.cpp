@@ -61,18 +61,18 @@ void resetInput(LevelModel*, QVJoystickEventDispatcher* joystick, MatchData*) {
 }
 
 // What an action does once, after every local player's step.
-void followBall(ApplyGameModeUpdateCMD&, GameModeData*) {
-    ScreenFlow::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
+void followBall(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    if (ScreenFlow* flow = executor.getFlow()) flow->dispatchEvent(EventNames::CAM_FOLLOW_BALL);
 }
 
-void followDefault(ApplyGameModeUpdateCMD&, GameModeData*) {
-    ScreenFlow::sharedInstance()->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
+void followDefault(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    if (ScreenFlow* flow = executor.getFlow()) flow->dispatchEvent(EventNames::CAM_FOLLOW_DEFAULT);
 }
 
-void endPlay(ApplyGameModeUpdateCMD&, GameModeData*) {
+void endPlay(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     SoundModel::sharedInstance()->stopAll();
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_SCORE_SCREEN);
-    ScreenFlow::sharedInstance()->timeout();
+    if (ScreenFlow* flow = executor.getFlow()) flow->timeout();
 }
 
 void keepScore(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
@@ -87,7 +87,7 @@ void keepScore(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
     } else {
         gameLog("ApplyGameModeUpdateCMD: goalScored without a match record; score not kept");
     }
-    ScreenFlow::sharedInstance()->showScoreUpdate(team);
+    if (ScreenFlow* flow = executor.getFlow()) flow->showScoreUpdate(team);
 }
 
 void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
@@ -110,7 +110,8 @@ void celebrate(ApplyGameModeUpdateCMD& executor, GameModeData* data) {
 void restart(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     const CurrentMatch& current = executor.currentMatch();
     SoundModel::sharedInstance()->stopSound(SOUND_TANK_ROLLING);
-    ScreenFlow::sharedInstance()->showTeamSelect();
+    ScreenFlow* flow = executor.getFlow();
+    if (flow) flow->showTeamSelect();
     if (current.isHost()) return;
     ClientSession* session = executor.getSession();
     ClientSenders* client = executor.getClientSenders();
@@ -118,7 +119,11 @@ void restart(ApplyGameModeUpdateCMD& executor, GameModeData*) {
         gameLog("ApplyGameModeUpdateCMD: restart on a queue without a session; no map asked");
         return;
     }
-    Wait4MapFromServerCMD::createAndRun(current, *session, *client);
+    if (!flow) {
+        gameLog("ApplyGameModeUpdateCMD: restart on a queue without a screen flow; no map asked");
+        return;
+    }
+    Wait4MapFromServerCMD::createAndRun(current, *session, *client, *flow);
 }
 
 void explode(ApplyGameModeUpdateCMD& executor, GameModeData*) {
@@ -132,7 +137,7 @@ void explode(ApplyGameModeUpdateCMD& executor, GameModeData*) {
 }
 
 void pauseOrResume(ApplyGameModeUpdateCMD& executor, GameModeData*) {
-    ScreenFlow::sharedInstance()->pauseLevelFromHost();
+    if (ScreenFlow* flow = executor.getFlow()) flow->pauseLevelFromHost();
     if (executor.currentMatch().isPaused()) {
         SoundModel::sharedInstance()->stopSound(SOUND_MUSIC_MATCH);
     } else {
@@ -140,7 +145,9 @@ void pauseOrResume(ApplyGameModeUpdateCMD& executor, GameModeData*) {
     }
 }
 
-void startCountdown(ApplyGameModeUpdateCMD&, GameModeData*) { ScreenFlow::sharedInstance()->startCountdown(); }
+void startCountdown(ApplyGameModeUpdateCMD& executor, GameModeData*) {
+    if (ScreenFlow* flow = executor.getFlow()) flow->startCountdown();
+}
 
 // Each action's steps: whether its record will do, what it does to each local player's input, then
 // what it does once. A missing step is one the action does not take.

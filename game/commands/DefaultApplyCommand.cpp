@@ -15,6 +15,8 @@ bool DefaultApplyCommand::setupWithWorld(qvGameWorld* world, qvPlayerExistance* 
     _match = &roles.match;
     _session = roles.session;
     _client = roles.client;
+    _flow = roles.flow;
+    _saved = roles.saved;
     return true;
 }
 

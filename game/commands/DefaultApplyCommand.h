@@ -43,6 +43,10 @@ public:
     // was handed none.
     ClientSession* getSession() const { return _session; }
     ClientSenders* getClientSenders() const { return _client; }
+    // The screens a command opens and the persisted data it adds coins to; null for a queue that
+    // was handed none (the step is skipped then).
+    ScreenFlow* getFlow() const { return _flow; }
+    GlobalLevelModel* getSaved() const { return _saved; }
     const char* getClassName() const { return _className; }
 
     // The model of the local player who steers the element known by `uid`: null unless the element
@@ -75,4 +79,6 @@ private:
     const CurrentMatch* _match = nullptr;           // not owned
     ClientSession* _session = nullptr;              // not owned
     ClientSenders* _client = nullptr;               // not owned
+    ScreenFlow* _flow = nullptr;                    // not owned
+    GlobalLevelModel* _saved = nullptr;             // not owned
 };

@@ -166,7 +166,7 @@ void ApplyPlayerPropertyUpdateCMD::run(void* command) {
     model->retain();
     tern::Vec2 position = message->position;
     // Coins, keys, kills and boosters count once; only the ammunition adds its value.
-    if (message->addCoins > 0) GlobalLevelModel::sharedInstance()->addCoin(&position);
+    if (message->addCoins > 0 && getSaved()) getSaved()->addCoin(&position);
     if (message->addKeys > 0) model->addKey(&position);
     if (message->addNpcKillCounter > 0) model->ingameKillNpc();
     if (message->addVehicleAmmo > 0) model->addTankAmmo(message->addVehicleAmmo);

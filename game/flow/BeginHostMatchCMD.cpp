@@ -24,8 +24,9 @@ tern::Scheduler* scheduler() { return tern::Director::getInstance()->getSchedule
 
 }  // namespace
 
-BeginHostMatchCMD::BeginHostMatchCMD(const CurrentMatch& match, HostSenders& host, ServerModel& server)
-    : _match(match), _host(host), _server(server) {
+BeginHostMatchCMD::BeginHostMatchCMD(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                     ScreenFlow& flow)
+    : _match(match), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("BeginHostMatchCMD", "constructor");
 }
 BeginHostMatchCMD::~BeginHostMatchCMD() {
@@ -36,8 +37,9 @@ BeginHostMatchCMD::~BeginHostMatchCMD() {
     gameLogLifecycle("BeginHostMatchCMD", "destructor");
 }
 
-BeginHostMatchCMD* BeginHostMatchCMD::createAndRun(const CurrentMatch& match, HostSenders& host, ServerModel& server) {
-    auto* command = new BeginHostMatchCMD(match, host, server);
+BeginHostMatchCMD* BeginHostMatchCMD::createAndRun(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                                   ScreenFlow& flow) {
+    auto* command = new BeginHostMatchCMD(match, host, server, flow);
     if (!command->initAndRun()) {
         command->release();
         return nullptr;
@@ -69,7 +71,7 @@ void BeginHostMatchCMD::startLoadingHostMapFirst() {
             if (slot->type == SLOT_TYPE_USER) LevelModel::createInstance(slot->gamepadName);
         }
     }
-    ScreenFlow::sharedInstance()->showIngameContainerAndCreateMap();
+    _flow.showIngameContainerAndCreateMap();
 }
 
 void BeginHostMatchCMD::onHostContainerCreated() {

@@ -21,8 +21,9 @@ Connect2ServerCMD* pendingJoin = nullptr;
 
 }  // namespace
 
-Connect2ServerCMD::Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client)
-    : _match(match), _session(session), _client(client) {
+Connect2ServerCMD::Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                                     ServerModel& server, ScreenFlow& flow)
+    : _match(match), _session(session), _client(client), _server(server), _flow(flow) {
     gameLogLifecycle("Connect2ServerCMD", "constructor");
 }
 
@@ -32,8 +33,8 @@ Connect2ServerCMD::~Connect2ServerCMD() {
 }
 
 Connect2ServerCMD* Connect2ServerCMD::createAndRun(CurrentMatch& match, ClientSession& session, ClientSenders& client,
-                                                   std::string address) {
-    auto* command = new Connect2ServerCMD(match, session, client);
+                                                   ServerModel& server, ScreenFlow& flow, std::string address) {
+    auto* command = new Connect2ServerCMD(match, session, client, server, flow);
     command->initAndRun(address);
     command->autorelease();
     return command;
@@ -98,14 +99,13 @@ void Connect2ServerCMD::onMatchAnswer(tern::EventCustom* event) {
         gameLog("Connect2ServerCMD: match event without a match; still waiting");
         return;
     }
-    ScreenFlow* flow = ScreenFlow::sharedInstance();
     if (match->isPrepare()) {
-        flow->showTeamSelect();
-        if (!_match.isHost()) Wait4MapFromServerCMD::createAndRun(_match, _session, _client);
+        _flow.showTeamSelect();
+        if (!_match.isHost()) Wait4MapFromServerCMD::createAndRun(_match, _session, _client, _flow);
     } else {
         // Too late to join: leaving closes the connection, whose loss ends this command already.
-        QuitLevelCMD::createAndRun();
-        flow->showModeSelect();
+        QuitLevelCMD::createAndRun(_server);
+        _flow.showModeSelect();
     }
     removeAllListeners();
 }

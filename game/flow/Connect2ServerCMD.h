@@ -5,8 +5,8 @@
 // from the host, starts the wait for the map); any other stage leaves the match. One join at a
 // time: starting one ends any still waiting, and a connection that fails before opening ends its
 // join, so no stale join answers a later connection. It joins through the client's session and
-// senders it is handed and sets the match's relay flag (none owned; they outlive it). Main thread
-// only.
+// senders it is handed, sets the match's relay flag, leaves through the network play and opens
+// screens through the screen flow it is handed (none owned; they outlive it). Main thread only.
 #include <string>
 #include <vector>
 
@@ -15,11 +15,13 @@
 class ClientSenders;
 class ClientSession;
 class CurrentMatch;
+class ScreenFlow;
+class ServerModel;
 
 class Connect2ServerCMD : public CommonCMD {
 public:
     static Connect2ServerCMD* createAndRun(CurrentMatch& match, ClientSession& session, ClientSenders& client,
-                                           std::string address);
+                                           ServerModel& server, ScreenFlow& flow, std::string address);
     ~Connect2ServerCMD() override;
 
     // Always true.
@@ -32,10 +34,13 @@ public:
     std::vector<int> getEmptySlotUIDsByTeamType(int teamIndex);
 
 private:
-    Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    Connect2ServerCMD(CurrentMatch& match, ClientSession& session, ClientSenders& client, ServerModel& server,
+                      ScreenFlow& flow);
     void onMatchAnswer(tern::EventCustom* event);
 
     CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    ServerModel& _server;
+    ScreenFlow& _flow;
 };

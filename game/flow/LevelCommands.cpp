@@ -21,13 +21,14 @@ MatchData* currentMatch(const CurrentMatch& current, const char* command) {
 
 }  // namespace
 
-PauseLevelCMD::PauseLevelCMD(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+PauseLevelCMD::PauseLevelCMD(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow)
+    : _match(match), _host(host), _flow(flow) {
     gameLogLifecycle("PauseLevelCMD", "constructor");
 }
 PauseLevelCMD::~PauseLevelCMD() { gameLogLifecycle("PauseLevelCMD", "destructor"); }
 
-PauseLevelCMD* PauseLevelCMD::create(const CurrentMatch& match, HostSenders& host) {
-    return tern::autoreleasedOrNull(new PauseLevelCMD(match, host), true);
+PauseLevelCMD* PauseLevelCMD::create(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow) {
+    return tern::autoreleasedOrNull(new PauseLevelCMD(match, host, flow), true);
 }
 
 void PauseLevelCMD::run() {
@@ -37,11 +38,10 @@ void PauseLevelCMD::run() {
     if (_match.isHost()) {
         _host.sendPauseFromHost(!paused);
     } else if (!paused) {
-        ScreenFlow* flow = ScreenFlow::sharedInstance();
         // The menu opens only on a match being played: before it no screen holds the menu, and after
         // it the menu would take the result screen's place.
         const bool played = match->isBeginning() || match->isRunning();
-        if (flow->isIngameMenuVisible() || played) flow->showIngameMenuLayer(!flow->isIngameMenuVisible());
+        if (_flow.isIngameMenuVisible() || played) _flow.showIngameMenuLayer(!_flow.isIngameMenuVisible());
     }
 }
 
@@ -62,42 +62,44 @@ bool ResumeLevelCMD::initAndRun() {
     return true;
 }
 
-QuitLevelCMD::QuitLevelCMD() { gameLogLifecycle("QuitLevelCMD", "constructor"); }
+QuitLevelCMD::QuitLevelCMD(ServerModel& server) : _server(server) { gameLogLifecycle("QuitLevelCMD", "constructor"); }
 QuitLevelCMD::~QuitLevelCMD() { gameLogLifecycle("QuitLevelCMD", "destructor"); }
 
-QuitLevelCMD* QuitLevelCMD::createAndRun() {
-    auto* command = tern::autoreleasedOrNull(new QuitLevelCMD(), true);
+QuitLevelCMD* QuitLevelCMD::createAndRun(ServerModel& server) {
+    auto* command = tern::autoreleasedOrNull(new QuitLevelCMD(server), true);
     command->initAndRun();
     return command;
 }
 
 bool QuitLevelCMD::initAndRun() {
     SoundModel::sharedInstance()->stopAll();
-    ServerModel* server = ServerModel::sharedInstance();
-    server->publishCurrentHost(false);
-    server->closeAllConnections();
+    _server.publishCurrentHost(false);
+    _server.closeAllConnections();
     LevelModel::removeAllModels();
     GamepadModel::sharedInstance()->removeAll();
     return true;
 }
 
-RestartLevelCMD::RestartLevelCMD() { gameLogLifecycle("RestartLevelCMD", "constructor"); }
+RestartLevelCMD::RestartLevelCMD(const CurrentMatch& match, HostSenders& host, ServerModel& server)
+    : _match(match), _host(host), _server(server) {
+    gameLogLifecycle("RestartLevelCMD", "constructor");
+}
 RestartLevelCMD::~RestartLevelCMD() { gameLogLifecycle("RestartLevelCMD", "destructor"); }
 
-RestartLevelCMD* RestartLevelCMD::create() { return tern::autoreleasedOrNull(new RestartLevelCMD(), true); }
+RestartLevelCMD* RestartLevelCMD::create(const CurrentMatch& match, HostSenders& host, ServerModel& server) {
+    return tern::autoreleasedOrNull(new RestartLevelCMD(match, host, server), true);
+}
 
 void RestartLevelCMD::run() {
-    MatchData* match = currentMatch(*CurrentMatch::sharedInstance(), "RestartLevelCMD::run");
+    MatchData* match = currentMatch(_match, "RestartLevelCMD::run");
     if (!match) return;
     LevelModel::removeAllModels();
     SoundModel::sharedInstance()->stopAll();
     match->reset();
     match->updateState(MATCH_STATE_PREPARE);
-    HostSenders* host = HostSenders::sharedInstance();
-    ServerModel* server = ServerModel::sharedInstance();
-    host->sendMatchFromHost();
-    host->sendGameModeUpdateFromHost(GameModeActions::RESTART, nullptr);
-    server->publishCurrentHost(false);
+    _host.sendMatchFromHost();
+    _host.sendGameModeUpdateFromHost(GameModeActions::RESTART, nullptr);
+    _server.publishCurrentHost(false);
 }
 
 StartLevelCMD::StartLevelCMD(int mode, int level) : _mode(mode), _level(level) {

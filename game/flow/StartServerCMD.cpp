@@ -19,24 +19,26 @@ TeamSlots* createTeam(int teamIndex) {
 
 }  // namespace
 
-StartServerCMD::StartServerCMD(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client)
-    : _server(server), _match(match), _session(session), _client(client) {
+StartServerCMD::StartServerCMD(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                               ScreenFlow& flow)
+    : _server(server), _match(match), _session(session), _client(client), _flow(flow) {
     gameLogLifecycle("StartServerCMD", "constructor");
 }
 StartServerCMD::~StartServerCMD() { gameLogLifecycle("StartServerCMD", "destructor"); }
 
 StartServerCMD* StartServerCMD::createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                             ClientSenders& client, std::vector<CharAnimationStyle>& styles) {
-    auto* command = new StartServerCMD(server, match, session, client);
+                                             ClientSenders& client, ScreenFlow& flow,
+                                             std::vector<CharAnimationStyle>& styles) {
+    auto* command = new StartServerCMD(server, match, session, client, flow);
     command->initAndRun(styles);
     command->autorelease();
     return command;
 }
 
 StartServerCMD* StartServerCMD::createAndRun(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                             ClientSenders& client) {
+                                             ClientSenders& client, ScreenFlow& flow) {
     std::vector<CharAnimationStyle> styles(std::begin(kDefaultStyles), std::end(kDefaultStyles));
-    return createAndRun(server, match, session, client, styles);
+    return createAndRun(server, match, session, client, flow, styles);
 }
 
 bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
@@ -49,7 +51,7 @@ bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
     addListener(EventNames::LOCAL_HOST_START_FAILED, [this](tern::EventCustom*) {
         gameLog("StartServerCMD: the host did not start");
         removeAllListeners();
-        ScreenFlow::sharedInstance()->showHostStartFailed();
+        _flow.showHostStartFailed();
     });
 
     MatchData* match = MatchData::create();
@@ -81,5 +83,5 @@ bool StartServerCMD::initAndRun(std::vector<CharAnimationStyle>& styles) {
 
 void StartServerCMD::onHostStarted() {
     _server.publishCurrentHost(true);
-    Connect2ServerCMD::createAndRun(_match, _session, _client, _server.getCurrentHostName());
+    Connect2ServerCMD::createAndRun(_match, _session, _client, _server, _flow, _server.getCurrentHostName());
 }

@@ -14,15 +14,16 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 
-Wait4MapFromServerCMD::Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client)
-    : _match(match), _session(session), _client(client) {
+Wait4MapFromServerCMD::Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                                             ScreenFlow& flow)
+    : _match(match), _session(session), _client(client), _flow(flow) {
     gameLogLifecycle("Wait4MapFromServerCMD", "constructor");
 }
 Wait4MapFromServerCMD::~Wait4MapFromServerCMD() { gameLogLifecycle("Wait4MapFromServerCMD", "destructor"); }
 
 Wait4MapFromServerCMD* Wait4MapFromServerCMD::createAndRun(const CurrentMatch& match, ClientSession& session,
-                                                           ClientSenders& client) {
-    auto* command = new Wait4MapFromServerCMD(match, session, client);
+                                                           ClientSenders& client, ScreenFlow& flow) {
+    auto* command = new Wait4MapFromServerCMD(match, session, client, flow);
     command->autorelease();
     command->initAndRun();
     return command;
@@ -56,7 +57,7 @@ void Wait4MapFromServerCMD::onMapReceived(tern::EventCustom* event) {
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
     for (const std::string& gamepad : gamepads) LevelModel::createInstance(gamepad);
     listen4LocalMap2load();
-    ScreenFlow::sharedInstance()->showIngameContainerWithExistingMap(command->getData());
+    _flow.showIngameContainerWithExistingMap(command->getData());
     removeListenerByName(EventNames::APPLY_INIT_MAP_FROM_HOST);
 }
 
@@ -80,6 +81,6 @@ void Wait4MapFromServerCMD::listen4Server2BeReady() {
 void Wait4MapFromServerCMD::startWhenHostRuns() {
     MatchData* match = _match.getArenaMatchData();
     if (!match || !match->isRunning()) return;
-    ScreenFlow::sharedInstance()->startMatch();
+    _flow.startMatch();
     removeAllListeners();
 }

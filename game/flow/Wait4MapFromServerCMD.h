@@ -3,18 +3,20 @@
 // wait until the host's match is beginning and ask for the map; on the map, make the local
 // players' level models and ask for the match container around it; once the container exists,
 // report the local players ready; start the local match when the host's match runs. A lost
-// connection ends it in any stage. It reads the match record and asks through the client's session
-// and senders it is handed (none owned; they outlive it). Main thread only.
+// connection ends it in any stage. It reads the match record, asks through the client's session and
+// senders and opens the match screen through the screen flow it is handed (none owned; they outlive
+// it). Main thread only.
 #include "game/flow/CommonCMD.h"
 
 class ClientSenders;
 class ClientSession;
 class CurrentMatch;
+class ScreenFlow;
 
 class Wait4MapFromServerCMD : public CommonCMD {
 public:
-    static Wait4MapFromServerCMD* createAndRun(const CurrentMatch& match, ClientSession& session,
-                                               ClientSenders& client);
+    static Wait4MapFromServerCMD* createAndRun(const CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                                               ScreenFlow& flow);
     ~Wait4MapFromServerCMD() override;
 
     // Always true.
@@ -25,7 +27,7 @@ public:
     void listen4Server2BeReady();
 
 private:
-    Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    Wait4MapFromServerCMD(const CurrentMatch& match, ClientSession& session, ClientSenders& client, ScreenFlow& flow);
     void onHostMatchChanged();
     void onMapReceived(tern::EventCustom* event);
     void onLocalContainerCreated();
@@ -34,4 +36,5 @@ private:
     const CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    ScreenFlow& _flow;
 };

@@ -54,14 +54,16 @@ void addShadow(tern::Label* label) { label->enableShadow(tern::Color4B::BLACK, t
 
 }  // namespace
 
-GameOverLayer::GameOverLayer(const CurrentMatch& match) : _match(match) {
+GameOverLayer::GameOverLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow)
+    : _match(match), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("GameOverLayer", "constructor");
 }
 
 GameOverLayer::~GameOverLayer() { gameLogLifecycle("GameOverLayer", "destructor"); }
 
-GameOverLayer* GameOverLayer::createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover) {
-    auto* layer = new GameOverLayer(match);
+GameOverLayer* GameOverLayer::createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                             ScreenFlow& flow, const tern::Size& size, float topCover) {
+    auto* layer = new GameOverLayer(match, host, server, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size, topCover));
 }
 
@@ -303,11 +305,11 @@ std::string GameOverLayer::getCharImage(CharAnimationStyle style, bool ready) {
 
 void GameOverLayer::onRestart(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    RestartLevelCMD::create()->run();
+    RestartLevelCMD::create(_match, _host, _server)->run();
 }
 
 void GameOverLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    QuitLevelCMD::createAndRun();
-    ScreenFlow::sharedInstance()->showModeSelect();
+    QuitLevelCMD::createAndRun(_server);
+    _flow.showModeSelect();
 }

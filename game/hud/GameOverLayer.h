@@ -13,6 +13,9 @@
 #include "tern/ui/UIWidget.h"
 
 class CurrentMatch;
+class HostSenders;
+class ScreenFlow;
+class ServerModel;
 class MatchData;
 class PlayerSlotData;
 class TeamSlots;
@@ -23,8 +26,10 @@ public:
 
     // Returns the screen whatever initWithSize answered.
     // `topCover`: how far down from the top the score bar covers the screen; everything stays below.
-    // `match` is not owned and outlives the screen.
-    static GameOverLayer* createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
+    // The match, the host's senders and the network play (REMATCH restarts it, QUIT leaves it) and
+    // the screen flow (QUIT's mode selection) are not owned and outlive the screen.
+    static GameOverLayer* createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                         ScreenFlow& flow, const tern::Size& size, float topCover = 0.0f);
     ~GameOverLayer() override;
 
     // The announcement now, the table after 5 s.
@@ -62,10 +67,13 @@ public:
     bool isTableShown() const { return _table && _table->isVisible(); }
 
 protected:
-    explicit GameOverLayer(const CurrentMatch& match);
+    GameOverLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow);
     void showTable();
 
     const CurrentMatch& _match;
+    HostSenders& _host;
+    ServerModel& _server;
+    ScreenFlow& _flow;
     std::vector<tern::Node*> _rows;
     tern::Node* _table = nullptr;  // a child: the table's texts, rows and buttons
 };

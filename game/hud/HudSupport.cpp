@@ -48,6 +48,6 @@ int teamScore(MatchData* match, int teamIndex) {
     return match->getScoreByTeam(teamIndex);
 }
 
-std::string teamName(CharAnimationStyle style) { return GlobalLevelModel::sharedInstance()->getTeamNameByStyle(style); }
+std::string teamName(CharAnimationStyle style) { return GlobalLevelModel::getTeamNameByStyle(style); }
 
 }  // namespace hud

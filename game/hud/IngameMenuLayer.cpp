@@ -13,12 +13,15 @@
 
 int IngameMenuLayer::_menusOnStage = 0;
 
-IngameMenuLayer::IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "constructor"); }
+IngameMenuLayer::IngameMenuLayer(ServerModel& server, ScreenFlow& flow) : _server(server), _flow(flow) {
+    gameLogLifecycle("IngameMenuLayer", "constructor");
+}
 
 IngameMenuLayer::~IngameMenuLayer() { gameLogLifecycle("IngameMenuLayer", "destructor"); }
 
-IngameMenuLayer* IngameMenuLayer::createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover) {
-    auto* menu = new IngameMenuLayer();
+IngameMenuLayer* IngameMenuLayer::createWithSize(const CurrentMatch& match, ServerModel& server, ScreenFlow& flow,
+                                                 const tern::Size& size, float topCover) {
+    auto* menu = new IngameMenuLayer(server, flow);
     return tern::autoreleasedOrNull(menu, menu->initWithSize(match, size, topCover));
 }
 
@@ -41,23 +44,23 @@ bool IngameMenuLayer::initWithSize(const CurrentMatch& match, const tern::Size& 
 
 void IngameMenuLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    ScreenFlow::sharedInstance()->showIngameMenuLayer(false);
+    _flow.showIngameMenuLayer(false);
 }
 
 void IngameMenuLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    ScreenFlow::sharedInstance()->setIngameMenuVisible(false);
-    QuitLevelCMD::createAndRun();
-    ScreenFlow::sharedInstance()->showModeSelect();
+    _flow.setIngameMenuVisible(false);
+    QuitLevelCMD::createAndRun(_server);
+    _flow.showModeSelect();
 }
 
 void IngameMenuLayer::onEnter() {
     tern::ui::Widget::onEnter();
     ++_menusOnStage;
-    ScreenFlow::sharedInstance()->setIngameMenuVisible(true);
+    _flow.setIngameMenuVisible(true);
 }
 
 void IngameMenuLayer::onExit() {
     tern::ui::Widget::onExit();
-    if (--_menusOnStage == 0) ScreenFlow::sharedInstance()->setIngameMenuVisible(false);
+    if (--_menusOnStage == 0) _flow.setIngameMenuVisible(false);
 }

@@ -9,13 +9,17 @@
 #include "tern/ui/UIWidget.h"
 
 class CurrentMatch;
+class ScreenFlow;
+class ServerModel;
 
 class IngameMenuLayer : public tern::ui::Widget {
 public:
     // Returns the menu whatever initWithSize answered.
     // `topCover`: how far down from the top the score bar covers the screen; the title stays below.
-    // `match` tells that this peer is a client.
-    static IngameMenuLayer* createWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
+    // `match` tells that this peer is a client; QUIT leaves the network play, and the menu's record
+    // and the screens are the screen flow's (none owned; all outlive the menu).
+    static IngameMenuLayer* createWithSize(const CurrentMatch& match, ServerModel& server, ScreenFlow& flow,
+                                           const tern::Size& size, float topCover = 0.0f);
     ~IngameMenuLayer() override;
 
     [[nodiscard]] bool initWithSize(const CurrentMatch& match, const tern::Size& size, float topCover = 0.0f);
@@ -26,7 +30,9 @@ public:
     void onExit() override;
 
 protected:
-    IngameMenuLayer();
+    IngameMenuLayer(ServerModel& server, ScreenFlow& flow);
 
+    ServerModel& _server;
+    ScreenFlow& _flow;
     static int _menusOnStage;
 };

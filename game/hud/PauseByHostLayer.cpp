@@ -11,15 +11,16 @@
 #include "tern/base/Create.h"
 #include "tern/text/Label.h"
 
-PauseByHostLayer::PauseByHostLayer(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+PauseByHostLayer::PauseByHostLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow)
+    : _match(match), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("PauseByHostLayer", "constructor");
 }
 
 PauseByHostLayer::~PauseByHostLayer() { gameLogLifecycle("PauseByHostLayer", "destructor"); }
 
-PauseByHostLayer* PauseByHostLayer::createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size,
-                                                   float topCover) {
-    auto* overlay = new PauseByHostLayer(match, host);
+PauseByHostLayer* PauseByHostLayer::createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                                   ScreenFlow& flow, const tern::Size& size, float topCover) {
+    auto* overlay = new PauseByHostLayer(match, host, server, flow);
     overlay->_topCover = topCover;
     return tern::autoreleasedOrNull(overlay, overlay->initWithSize(size));
 }
@@ -50,6 +51,6 @@ void PauseByHostLayer::onResume(tern::Ref*, tern::ui::Widget::TouchEventType typ
 
 void PauseByHostLayer::onQuit(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    QuitLevelCMD::createAndRun();
-    ScreenFlow::sharedInstance()->showModeSelect();
+    QuitLevelCMD::createAndRun(_server);
+    _flow.showModeSelect();
 }

@@ -10,14 +10,17 @@
 
 class CurrentMatch;
 class HostSenders;
+class ScreenFlow;
+class ServerModel;
 
 class PauseByHostLayer : public ScreenshotOverlay {
 public:
     // Returns the overlay whatever initWithSize answered.
-    // `topCover`: how far down from the top the score bar covers the screen. The match and the host's
-    // senders (RESUME on the host) are not owned and outlive the overlay.
-    static PauseByHostLayer* createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size,
-                                            float topCover = 0.0f);
+    // `topCover`: how far down from the top the score bar covers the screen. The match, the host's
+    // senders (RESUME on the host), the network play QUIT leaves and the screen flow it opens the
+    // mode selection with are not owned and outlive the overlay.
+    static PauseByHostLayer* createWithSize(const CurrentMatch& match, HostSenders& host, ServerModel& server,
+                                            ScreenFlow& flow, const tern::Size& size, float topCover = 0.0f);
     // The title this peer shows.
     static const char* titleText(bool host);
     ~PauseByHostLayer() override;
@@ -26,11 +29,13 @@ public:
     void onQuit(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 protected:
-    PauseByHostLayer(const CurrentMatch& match, HostSenders& host);
+    PauseByHostLayer(const CurrentMatch& match, HostSenders& host, ServerModel& server, ScreenFlow& flow);
 
     void addContents() override;
 
     const CurrentMatch& _match;
     HostSenders& _host;
+    ServerModel& _server;
+    ScreenFlow& _flow;
     float _topCover = 0.0f;
 };

@@ -22,7 +22,8 @@ constexpr const char* kPauseImage = "button_pause.png";
 
 }  // namespace
 
-TopLayer::TopLayer(const CurrentMatch& match, HostSenders& host) : _match(match), _host(host) {
+TopLayer::TopLayer(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow)
+    : _match(match), _host(host), _flow(flow) {
     gameLogLifecycle("TopLayer", "constructor");
 }
 
@@ -33,8 +34,9 @@ TopLayer::~TopLayer() {
     setPing(nullptr);
 }
 
-TopLayer* TopLayer::createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size) {
-    auto* bar = new TopLayer(match, host);
+TopLayer* TopLayer::createWithSize(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow,
+                                   const tern::Size& size) {
+    auto* bar = new TopLayer(match, host, flow);
     return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
@@ -125,7 +127,7 @@ bool TopLayer::isSeeThrough(const tern::Node* part) { return part && part->getOp
 
 void TopLayer::onPauseClick(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (type != TouchEventType::ENDED) return;
-    PauseLevelCMD::create(_match, _host)->run();
+    PauseLevelCMD::create(_match, _host, _flow)->run();
 }
 
 void TopLayer::pauseAndTimeout() {

@@ -14,6 +14,7 @@ class PingLayer;
 class TeamScoresLayer;
 class TimeCounterLayer;
 class QVGamepadButton;
+class ScreenFlow;
 
 class TopLayer : public tern::ui::Widget {
 public:
@@ -21,8 +22,10 @@ public:
     static constexpr float kStripWidth = 700.0f;
 
     // Returns the bar whatever initWithSize answered. The match is read by the bar and its parts, the
-    // host's senders take the host's pause; neither is owned, both outlive the bar.
-    static TopLayer* createWithSize(const CurrentMatch& match, HostSenders& host, const tern::Size& size);
+    // host's senders take the host's pause, the screen flow a client's menu; none is owned, all
+    // outlive the bar.
+    static TopLayer* createWithSize(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow,
+                                    const tern::Size& size);
     ~TopLayer() override;
 
     [[nodiscard]] bool initWithSize(const tern::Size& size);
@@ -57,10 +60,11 @@ public:
     QVGamepadButton* getPauseButton() const { return _pauseButton; }
 
 protected:
-    TopLayer(const CurrentMatch& match, HostSenders& host);
+    TopLayer(const CurrentMatch& match, HostSenders& host, ScreenFlow& flow);
 
     const CurrentMatch& _match;
     HostSenders& _host;
+    ScreenFlow& _flow;
 
     TeamScoresLayer* _teamScores = nullptr;   // retained
     PingLayer* _ping = nullptr;               // retained; null when not shown

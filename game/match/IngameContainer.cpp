@@ -114,7 +114,8 @@ bool IngameContainer::initWithSize(tern::Size size) {
     clip->setContentSize(size);
     clip->setPosition(size.width / 2, size.height / 2);
     addChild(clip, kZWorld, kTagIngame);
-    TopLayer* top = TopLayer::createWithSize(_currentMatch, _hostSenders, tern::Size(size.width, size.height / 6));
+    TopLayer* top = TopLayer::createWithSize(_currentMatch, _hostSenders, _roles.models.flow,
+                                             tern::Size(size.width, size.height / 6));
     setTLayer(top);
     if (top) {
         addChild(top, 0, kTagTopLayer);
@@ -402,7 +403,8 @@ void IngameContainer::onPauseGame() {
     gameLog("IngameContainer::onPauseGame()");
     if (_currentMatch.isPaused()) {
         pauseUIElements(true);
-        showModalUILayer(PauseByHostLayer::createWithSize(_currentMatch, _hostSenders, getContentSize(), topCover()));
+        showModalUILayer(PauseByHostLayer::createWithSize(_currentMatch, _hostSenders, _roles.server,
+                                                          _roles.models.flow, getContentSize(), topCover()));
     } else {
         pauseUIElements(false);
         removeModalUILayer();
@@ -440,7 +442,8 @@ void IngameContainer::onGameWon() {
     gameLog("IngameContainer::onGameWon()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameWonLayer::createWithSize(_currentMatch, getContentSize()));
+    showModalUILayer(
+        GameWonLayer::createWithSize(_currentMatch, _hostSenders, _roles.server, _roles.models.flow, getContentSize()));
 }
 
 void IngameContainer::onEnterCheckpoint(bool entered) {
@@ -451,14 +454,16 @@ void IngameContainer::onEnterCheckpoint(bool entered) {
     }
     const tern::Size size = getContentSize();
     const float topBar = _TLayer ? _TLayer->getHeight() : 0.0f;
-    showModalUILayer(CheckpointLayer::createWithSize(tern::Size(size.width, size.height - topBar)));
+    showModalUILayer(CheckpointLayer::createWithSize(_roles.models.saved, _roles.models.flow,
+                                                     tern::Size(size.width, size.height - topBar)));
 }
 
 void IngameContainer::onTimeout() {
     gameLog("IngameContainer::onTimeout()");
     pauseUIElements(true);
     if (_TLayer) _TLayer->pauseAndTimeout();
-    showModalUILayer(GameOverLayer::createWithSize(_currentMatch, getContentSize(), topCover()));
+    showModalUILayer(GameOverLayer::createWithSize(_currentMatch, _hostSenders, _roles.server, _roles.models.flow,
+                                                   getContentSize(), topCover()));
 }
 
 void IngameContainer::onShowIngameMenuLayer(bool show) {
@@ -466,7 +471,8 @@ void IngameContainer::onShowIngameMenuLayer(bool show) {
         removeModalUILayer();
         return;
     }
-    showModalUILayer(IngameMenuLayer::createWithSize(_currentMatch, getContentSize(), topCover()));
+    showModalUILayer(IngameMenuLayer::createWithSize(_currentMatch, _roles.server, _roles.models.flow, getContentSize(),
+                                                     topCover()));
 }
 
 void IngameContainer::onApplyItem(const ItemData* item) {

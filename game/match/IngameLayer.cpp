@@ -96,6 +96,7 @@ IngameLayer::IngameLayer(const MatchRoles& roles)
       _session(roles.session),
       _intake(roles.intake),
       _clientIntake(roles.clientIntake),
+      _models(roles.models),
       _input(roles.match, roles.client, _currentTime) {}
 
 IngameLayer::~IngameLayer() {
@@ -121,7 +122,8 @@ void IngameLayer::setMap(MapLayer* map) {
     if (!_outcomes) _outcomes = std::make_unique<HostOutcomes>(_hostSenders, *_map);
     if (!_contacts) _contacts = std::make_unique<ContactRules>(_hostSenders, *_map, _currentMatch, *_outcomes);
     if (!_answers) _answers = std::make_unique<HostAnswers>(_hostSenders, *_map, *this);
-    if (!_campaign) _campaign = std::make_unique<CampaignEffects>(_hostSenders, _clientSenders, _currentMatch, *_map);
+    if (!_campaign)
+        _campaign = std::make_unique<CampaignEffects>(_hostSenders, _clientSenders, _currentMatch, *_map, _models.flow);
 }
 void IngameLayer::setModeBehavior(DefaultBehavior* behavior) { game::setRetained(_modeBehavior, behavior); }
 void IngameLayer::setCommandsHandler(MapCommandHandler* handler) { game::setRetained(_commandsHandler, handler); }
@@ -132,7 +134,7 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     setContentSize(size);
     MatchData* match = _currentMatch.getArenaMatchData();
     const int level = match ? match->getCurrentLevel() : -1;
-    addMap(GlobalLevelModel::sharedInstance()->getMapNameByLevel(level), true);
+    addMap(_models.saved.getMapNameByLevel(level), true);
     if (!_map) return false;
     scheduleUpdate();
     scheduleFixedUpdate(kFixedInterval, 0.0f);
@@ -178,7 +180,7 @@ bool IngameLayer::initWithNewLevelByHost(tern::Size size) {
     }
     char query[96];
     snprintf(query, sizeof(query), "event=match&npc=%i&user=%i", match->getTotalNpcs(), match->getTotalUsers());
-    UsageLog::sharedInstance()->logUser(query);
+    _models.usage.logUser(query);
     return true;
 }
 
@@ -224,7 +226,8 @@ void IngameLayer::addMap(const std::string& mapName, bool isHost) {
         gameLog("IngameLayer::addMap map %s could not be loaded", mapName.c_str());
         return;
     }
-    setCommandsHandler(MapCommandHandler::create({_currentMatch, &_session, &_clientSenders, &_clientIntake}));
+    setCommandsHandler(MapCommandHandler::create(
+        {_currentMatch, &_session, &_clientSenders, &_clientIntake, &_models.flow, &_models.saved}));
     _commandsHandler->startCommandListeners(_map, this);
     addChild(_map->getFullContainer());
 }

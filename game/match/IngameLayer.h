@@ -21,6 +21,7 @@
 #include "game/elements/qvPlayerExistance.h"
 #include "game/match/CamMovement.h"
 #include "game/match/LocalInput.h"
+#include "game/models/GameModels.h"
 #include "game/net/ElementOwnership.h"
 #include "tern/base/Vector.h"
 
@@ -147,6 +148,8 @@ protected:
     ClientSession& _session;
     HostIntake& _intake;
     ClientIntake& _clientIntake;
+    // The maps' names, the usage log, and the screen flow and coins its queue and campaign are handed.
+    const GameModels _models;
     float _currentTime = 0.0f;  // before _input, which reads it
     float _positionLogCountdown = 0.0f;
     MapLayer* _map = nullptr;                       // retained

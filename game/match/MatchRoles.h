@@ -14,6 +14,8 @@ class HostSenders;
 class ServerModel;
 
 struct MatchRoles {
+    // The network play itself, which leaving or restarting a match ends or restarts.
+    ServerModel& server;
     const CurrentMatch& match;
     HostSenders& host;
     ClientSenders& client;

@@ -29,19 +29,21 @@ void quitApp(bool restart) {
 
 }  // namespace
 
-AskLeaveAppLayer* AskLeaveAppLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new AskLeaveAppLayer();
+AskLeaveAppLayer* AskLeaveAppLayer::createWithSize(GlobalLevelModel& saved, const tern::Size& size) {
+    auto* layer = new AskLeaveAppLayer(saved);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-AskLeaveAppLayer::AskLeaveAppLayer() { gameLogLifecycle("AskLeaveAppLayer", "constructor"); }
+AskLeaveAppLayer::AskLeaveAppLayer(GlobalLevelModel& saved) : _saved(saved) {
+    gameLogLifecycle("AskLeaveAppLayer", "constructor");
+}
 
 AskLeaveAppLayer::~AskLeaveAppLayer() { gameLogLifecycle("AskLeaveAppLayer", "destructor"); }
 
 void AskLeaveAppLayer::addContents() {
     const tern::Size size = getOverlaySize();
     addChild(SwallowColorLayer::createWithSize(size));
-    const bool fullscreen = GlobalLevelModel::sharedInstance()->isInFullscreen() == 1;
+    const bool fullscreen = _saved.isInFullscreen() == 1;
     QVGamepadButton* first = ButtonHelper::createWithLabel(fullscreen ? "LEAVE FULLSCREEN" : "RESTART FULLSCREEN", 40);
     addOverlayButton(first, size.height / 2 + kRowGap,
                      [this](tern::Ref* sender, TouchEventType type) { onFullscreen(sender, type); });
@@ -59,8 +61,7 @@ void AskLeaveAppLayer::addContents() {
 
 void AskLeaveAppLayer::onFullscreen(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type)) return;
-    GlobalLevelModel* model = GlobalLevelModel::sharedInstance();
-    if (model->setFullscreen(model->isInFullscreen() != 1)) {
+    if (_saved.setFullscreen(_saved.isInFullscreen() != 1)) {
         quitApp(true);
         return;
     }

@@ -5,9 +5,11 @@
 // Main thread only.
 #include "game/widgets/ScreenshotOverlay.h"
 
+class GlobalLevelModel;
+
 class AskLeaveAppLayer : public ScreenshotOverlay {
 public:
-    static AskLeaveAppLayer* createWithSize(const tern::Size& size);
+    static AskLeaveAppLayer* createWithSize(GlobalLevelModel& saved, const tern::Size& size);
     ~AskLeaveAppLayer() override;
 
     static constexpr const char* kNotSavedText = "FULL SCREEN NOT SWITCHED: THE SETTING COULD NOT BE SAVED";
@@ -21,7 +23,9 @@ protected:
     void addContents() override;
 
 private:
-    AskLeaveAppLayer();
+    explicit AskLeaveAppLayer(GlobalLevelModel& saved);
     // The line named kNotSavedName above the buttons, with the folder below it; added once.
     void showNotSaved();
+
+    GlobalLevelModel& _saved;
 };

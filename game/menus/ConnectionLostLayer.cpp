@@ -19,8 +19,9 @@ constexpr float kQuitWidth = 250;
 
 }  // namespace
 
-ConnectionLostLayer* ConnectionLostLayer::createWithSize(const tern::Size& size, int loss) {
-    auto* layer = new ConnectionLostLayer();
+ConnectionLostLayer* ConnectionLostLayer::createWithSize(ServerModel& server, ScreenFlow& flow, const tern::Size& size,
+                                                         int loss) {
+    auto* layer = new ConnectionLostLayer(server, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size, loss));
 }
 
@@ -39,7 +40,9 @@ const char* ConnectionLostLayer::titleFor(int loss) {
     }
 }
 
-ConnectionLostLayer::ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "constructor"); }
+ConnectionLostLayer::ConnectionLostLayer(ServerModel& server, ScreenFlow& flow) : _server(server), _flow(flow) {
+    gameLogLifecycle("ConnectionLostLayer", "constructor");
+}
 
 ConnectionLostLayer::~ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLayer", "destructor"); }
 
@@ -64,6 +67,6 @@ bool ConnectionLostLayer::initWithSize(const tern::Size& size, int loss) {
 
 void ConnectionLostLayer::onQuitLevel(tern::Ref*, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type)) return;
-    QuitLevelCMD::createAndRun();
-    ScreenFlow::sharedInstance()->showModeSelect();
+    QuitLevelCMD::createAndRun(_server);
+    _flow.showModeSelect();
 }

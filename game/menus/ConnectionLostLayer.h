@@ -6,10 +6,14 @@
 // and returns to the mode selection. Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class ScreenFlow;
+class ServerModel;
+
 class ConnectionLostLayer : public tern::ui::Widget {
 public:
     // `loss` is how the connection ended (ServerModel::ConnectionLoss).
-    static ConnectionLostLayer* createWithSize(const tern::Size& size, int loss = 0);
+    static ConnectionLostLayer* createWithSize(ServerModel& server, ScreenFlow& flow, const tern::Size& size,
+                                               int loss = 0);
     // The title for that end.
     static const char* titleFor(int loss);
     ~ConnectionLostLayer() override;
@@ -18,7 +22,10 @@ public:
     void onQuitLevel(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 private:
-    ConnectionLostLayer();
+    ConnectionLostLayer(ServerModel& server, ScreenFlow& flow);
 
     tern::Size _layerSize;
+
+    ServerModel& _server;
+    ScreenFlow& _flow;
 };

@@ -17,8 +17,9 @@
 #include "tern/runtime/EventListenerCustom.h"
 #include "tern/scene/Director.h"
 
-LevelObserver* LevelObserver::create(const CurrentMatch& match, const ClientSession& session, HostSenders& host) {
-    auto* observer = new LevelObserver(match, session, host);
+LevelObserver* LevelObserver::create(const CurrentMatch& match, const ClientSession& session, HostSenders& host,
+                                     ServerModel& server, ScreenFlow& flow) {
+    auto* observer = new LevelObserver(match, session, host, server, flow);
     if (!observer->init()) {
         delete observer;
         return nullptr;
@@ -27,8 +28,9 @@ LevelObserver* LevelObserver::create(const CurrentMatch& match, const ClientSess
     return observer;
 }
 
-LevelObserver::LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host)
-    : _match(match), _session(session), _host(host) {
+LevelObserver::LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host,
+                             ServerModel& server, ScreenFlow& flow)
+    : _match(match), _session(session), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("LevelObserver", "constructor");
 }
 
@@ -68,7 +70,7 @@ void LevelObserver::updateState() {
         ButtonHelper::enable(true);
         return;
     }
-    const bool paused = _match.isPaused() || ScreenFlow::sharedInstance()->isIngameMenuVisible();
+    const bool paused = _match.isPaused() || _flow.isIngameMenuVisible();
     if (!_session.hasConnection2Host()) {
         gameLog("LevelObserver::updateState() no connection but in level");
         ButtonHelper::enable(true);
@@ -88,14 +90,14 @@ void LevelObserver::onEscapeButtonPressed() {
     // as the match menu's QUIT does.
     if (_session.hasConnection2Host() && _session.isWaitingForMap()) {
         gameLog("LevelObserver: no map from the host yet; leaving the match");
-        QuitLevelCMD::createAndRun();
-        screens::open(screens::kEscapeWithoutMapOpens);
+        QuitLevelCMD::createAndRun(_server);
+        screens::open(screens::kEscapeWithoutMapOpens, _flow);
         return;
     }
     if (_match.isInLevel()) {
-        PauseLevelCMD::create(_match, _host)->run();
+        PauseLevelCMD::create(_match, _host, _flow)->run();
     } else {
-        screens::open(screens::kEscapeOpens);
+        screens::open(screens::kEscapeOpens, _flow);
     }
 }
 
@@ -107,6 +109,6 @@ void LevelObserver::onConnectionToHostLost(int loss) {
     if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST ||
         loss == ServerModel::NO_MAP_FROM_HOST || loss == ServerModel::HOST_MAP_UNREADABLE ||
         loss == ServerModel::HOST_SENT_TOO_MUCH || loss == ServerModel::HOST_LEFT) {
-        ScreenFlow::sharedInstance()->showConnectionLost(loss);
+        _flow.showConnectionLost(loss);
     }
 }

@@ -18,11 +18,15 @@ class ClientSession;
 class CurrentMatch;
 class HostSenders;
 
+class ScreenFlow;
+class ServerModel;
+
 class LevelObserver : public tern::Ref {
 public:
     // Autoreleased after init, or null. It reads the match and the client's connection, and pauses
     // through the host's senders; none is owned, all outlive the observer.
-    static LevelObserver* create(const CurrentMatch& match, const ClientSession& session, HostSenders& host);
+    static LevelObserver* create(const CurrentMatch& match, const ClientSession& session, HostSenders& host,
+                                 ServerModel& server, ScreenFlow& flow);
     // Leaves its listeners registered: the observer lives as long as the process.
     ~LevelObserver() override;
 
@@ -36,12 +40,15 @@ public:
     void onEscapeButtonPressed();
 
 private:
-    LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host);
+    LevelObserver(const CurrentMatch& match, const ClientSession& session, HostSenders& host, ServerModel& server,
+                  ScreenFlow& flow);
     // `loss` is the event's ServerModel::ConnectionLoss.
     void onConnectionToHostLost(int loss);
 
     const CurrentMatch& _match;
     const ClientSession& _session;
     HostSenders& _host;
+    ServerModel& _server;
+    ScreenFlow& _flow;
     std::vector<tern::EventListenerCustom*> _listeners;  // held by the event dispatcher
 };

@@ -24,19 +24,21 @@ const tern::Color4B kBelowPicture(60, 132, 59, 255);
 
 }  // namespace
 
-LevelPreloadLayer* LevelPreloadLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new LevelPreloadLayer();
+LevelPreloadLayer* LevelPreloadLayer::createWithSize(const GlobalLevelModel& saved, const tern::Size& size) {
+    auto* layer = new LevelPreloadLayer(saved);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-LevelPreloadLayer::LevelPreloadLayer() { gameLogLifecycle("LevelPreloadLayer", "constructor"); }
+LevelPreloadLayer::LevelPreloadLayer(const GlobalLevelModel& saved) : _saved(saved) {
+    gameLogLifecycle("LevelPreloadLayer", "constructor");
+}
 
 LevelPreloadLayer::~LevelPreloadLayer() { gameLogLifecycle("LevelPreloadLayer", "destructor"); }
 
 bool LevelPreloadLayer::initWithSize(const tern::Size& size) {
     if (!tern::Layer::init()) return false;
     setContentSize(size);
-    const bool experienced = GlobalLevelModel::sharedInstance()->getStartupCnt() > kRunsWithControlsPicture;
+    const bool experienced = _saved.getStartupCnt() > kRunsWithControlsPicture;
     tern::Sprite* picture = menus::addSprite(this, experienced ? "loading_neutral.jpg" : "screen_controlsDesktop.jpg");
     if (picture) {
         const tern::Size own = picture->getContentSize();

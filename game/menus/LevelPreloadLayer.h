@@ -6,12 +6,14 @@
 // Main thread only.
 #include "tern/scene/Layer.h"
 
+class GlobalLevelModel;
+
 class LevelPreloadLayer : public tern::Layer {
 public:
     static constexpr int kPictureTag = 1;
     static constexpr int kBackingTag = 2;
 
-    static LevelPreloadLayer* createWithSize(const tern::Size& size);
+    static LevelPreloadLayer* createWithSize(const GlobalLevelModel& saved, const tern::Size& size);
     ~LevelPreloadLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -21,5 +23,7 @@ public:
     void fadeOutScreenAndRemove(float delay);
 
 private:
-    LevelPreloadLayer();
+    explicit LevelPreloadLayer(const GlobalLevelModel& saved);
+
+    const GlobalLevelModel& _saved;
 };

@@ -77,12 +77,12 @@ std::pair<float, float> MainScreen::pitchBand(const tern::Size& screen) {
             scale * (kWallpaperHeight - kPitchTopLineFromTop - kPitchLineWidth)};
 }
 
-MainScreen* MainScreen::createWithSize(const tern::Size& size) {
-    auto* screen = new MainScreen();
+MainScreen* MainScreen::createWithSize(const GameModels& models, const tern::Size& size) {
+    auto* screen = new MainScreen(models);
     return tern::autoreleasedOrNull(screen, screen->initWithSize(size));
 }
 
-MainScreen::MainScreen() { gameLogLifecycle("MainScreen", "constructor"); }
+MainScreen::MainScreen(const GameModels& models) : _models(models) { gameLogLifecycle("MainScreen", "constructor"); }
 
 MainScreen::~MainScreen() {
     gameLogLifecycle("MainScreen", "destructor");
@@ -134,9 +134,9 @@ bool MainScreen::initWithSize(const tern::Size& size) {
            [this](tern::EventCustom*) { onShowIngameContainer(nullptr); });
     listen(EventNames::SAVE_WARNING,
            [this](tern::EventCustom* event) { showSaveWarning(QVEventData::read(EventNames::SAVE_WARNING, event)); });
-    showSaveWarning(GlobalLevelModel::sharedInstance()->getSaveWarning());
+    showSaveWarning(_models.saved.getSaveWarning());
 
-    UsageLog::sharedInstance()->logUser("event=start");
+    _models.usage.logUser("event=start");
     return true;
 }
 
@@ -158,7 +158,7 @@ void MainScreen::onEnter() {
 }
 
 MainScreenTopNavLayer* MainScreen::createTopLayer(const tern::Size& size) {
-    MainScreenTopNavLayer* bar = MainScreenTopNavLayer::createWithSize(size);
+    MainScreenTopNavLayer* bar = MainScreenTopNavLayer::createWithSize(_models.flow, size);
     setTopNav(bar);
     showMainScreenTopNavLayer(true);
     return bar;
@@ -267,7 +267,7 @@ void MainScreen::leaveMatchBeingPrepared(const char* screen) {
     const MatchData* record = match().getArenaMatchData();
     if (!record || !(record->isPrepare() || record->isLoading())) return;
     gameLog("MainScreen: %s leaves the match being prepared", screen);
-    QuitLevelCMD::createAndRun();
+    QuitLevelCMD::createAndRun(server());
 }
 
 void MainScreen::openScreen(Screen screen, int payload) {
@@ -287,7 +287,7 @@ void MainScreen::openScreen(Screen screen, int payload) {
         break;
     case Back::LeavingTo:
         back = [this, to] {
-            QuitLevelCMD::createAndRun();
+            QuitLevelCMD::createAndRun(server());
             openScreen(to);
         };
         break;
@@ -309,16 +309,9 @@ void MainScreen::present(const ScreenRow& row, int payload, bool keepBack, const
     } else {
         showMainScreenTopNavLayer(false);
     }
-    const ScreenContext context{server(),
-                                match(),
-                                session(),
-                                client(),
-                                host(),
-                                GameModels::shared(),
-                                getCurrentLayerSize(),
-                                getLayerSizeUnderTitle(),
-                                _screenSize,
-                                payload};
+    const ScreenContext context{
+        server(),    match(), session(), client(), host(), _models, getCurrentLayerSize(), getLayerSizeUnderTitle(),
+        _screenSize, payload};
     tern::Node* screen = row.build(context);
     showScreen(
         screen, [this, &row, payload, keepBack, back, inLobby] { present(row, payload, keepBack, back, inLobby); },
@@ -332,8 +325,8 @@ void MainScreen::toggleOverlay(const ScreenRow& row) {
         open->removeFromParentAndCleanup(true);
         return;
     }
-    const ScreenContext context{server(),    match(),     session(),  client(), host(), GameModels::shared(),
-                                _screenSize, _screenSize, _screenSize};
+    const ScreenContext context{server(), match(),     session(),   client(),   host(),
+                                _models,  _screenSize, _screenSize, _screenSize};
     tern::Node* overlay = row.build(context);
     TN_ASSERT(overlay, "the leave question cannot fail to build");
     overlay->setTag(kAskLeaveAppTag);
@@ -355,7 +348,7 @@ void MainScreen::onShowIngameContainer(MapData* map) {
     showMainScreenTopNavLayer(false);
     installGoBack(nullptr);
 
-    LevelPreloadLayer* loading = LevelPreloadLayer::createWithSize(_screenSize);
+    LevelPreloadLayer* loading = LevelPreloadLayer::createWithSize(_models.saved, _screenSize);
     // The steps hold the record; it goes when they have run or when they are dropped unrun (the
     // loading screen left the stage before its slide ended).
     std::shared_ptr<MapData> record;
@@ -380,7 +373,7 @@ void MainScreen::onShowIngameContainer(MapData* map) {
         tern::releaseFreeMemory();
         if (!container) return;
         gameLog("MainScreen: the match container is on stage");
-        ScreenFlow::sharedInstance()->ingameContainerCreated();
+        _models.flow.ingameContainerCreated();
         showBg(false);
     });
     moveInScreenWithStartPos(loading, steps, tern::Vec2(_screenSize.width * 1.5f, _screenSize.height / 2));
@@ -396,8 +389,8 @@ tern::Node* MainScreen::installMatchContainer(tern::Node* loading, MapData* map)
     }
     if (!container) {
         gameLog("MainScreen: no match container could be built; back to the mode selection");
-        QuitLevelCMD::createAndRun();
-        screens::open(Screen::ModeSelect);
+        QuitLevelCMD::createAndRun(server());
+        screens::open(Screen::ModeSelect, _models.flow);
         return nullptr;
     }
     setCurrentLayer(nullptr);

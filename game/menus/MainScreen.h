@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/models/GameModels.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {
@@ -38,7 +39,8 @@ public:
     static constexpr int kWallpaperZ = -1000;
     static constexpr int kOverlayZ = 100;
 
-    static MainScreen* createWithSize(const tern::Size& size);
+    // Hands `models` (not owned; they outlive the screen) to every screen it builds.
+    static MainScreen* createWithSize(const GameModels& models, const tern::Size& size);
     ~MainScreen() override;
 
     // Wallpaper, top bar, the start screen sliding in, the screen listeners, the usage-log entry
@@ -86,7 +88,7 @@ public:
     tern::EventListenerCustom* getGoBackListener() const { return _goBackListener; }
 
 private:
-    MainScreen();
+    explicit MainScreen(const GameModels& models);
     // Moves the screen in as the current one. `reopen` builds it again: where BACK from HOW TO PLAY
     // leads when it is opened over this screen. `inLobby`: the screen keeps this machine in the
     // match being prepared (SELECT PLAYERS, and HOW TO PLAY opened from it).
@@ -108,6 +110,7 @@ private:
     // Step A of the hand-over: builds and installs the container. Null when it was not built.
     tern::Node* installMatchContainer(tern::Node* loading, MapData* map);
 
+    const GameModels _models;
     tern::EventListenerCustom* _goBackListener = nullptr;  // registered with the event dispatcher
     tern::Size _screenSize;
     std::vector<tern::EventListenerCustom*> _screenListeners;

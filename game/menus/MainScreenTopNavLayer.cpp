@@ -51,8 +51,8 @@ void placeIconBeforeTitle(QVGamepadButton* button, const char* image) {
 
 }  // namespace
 
-MainScreenTopNavLayer* MainScreenTopNavLayer::createWithSize(const tern::Size& size) {
-    auto* bar = new MainScreenTopNavLayer();
+MainScreenTopNavLayer* MainScreenTopNavLayer::createWithSize(ScreenFlow& flow, const tern::Size& size) {
+    auto* bar = new MainScreenTopNavLayer(flow);
     return tern::autoreleasedOrNull(bar, bar->initWithSize(size));
 }
 
@@ -135,5 +135,5 @@ void MainScreenTopNavLayer::onGoBack(tern::Ref*, tern::ui::Widget::TouchEventTyp
 }
 
 void MainScreenTopNavLayer::onControls(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (ended(type)) screens::open(Screen::Controls);
+    if (ended(type)) screens::open(Screen::Controls, _flow);
 }

@@ -15,13 +15,16 @@ class Label;
 }
 class QVGamepadButton;
 
+class ScreenFlow;
+
 class MainScreenTopNavLayer : public tern::Layer {
 public:
     static constexpr EventName<NoPayload> kGoBackEvent = EventNames::GO_BACK;
     // The name of each button's icon, which stands left of the button's title.
     static constexpr const char* kIconName = "icon";
 
-    static MainScreenTopNavLayer* createWithSize(const tern::Size& size);
+    // CONTROLS opens its screen through `flow` (not owned; it outlives the bar).
+    static MainScreenTopNavLayer* createWithSize(ScreenFlow& flow, const tern::Size& size);
     ~MainScreenTopNavLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -45,7 +48,9 @@ public:
     virtual void setTitle(tern::Label* title);
 
 private:
-    MainScreenTopNavLayer() = default;
+    explicit MainScreenTopNavLayer(ScreenFlow& flow) : _flow(flow) {}
+
+    ScreenFlow& _flow;
 
     QVGamepadButton* _controlsBtn = nullptr;
     QVGamepadButton* _backBtn = nullptr;

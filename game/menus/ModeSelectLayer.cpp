@@ -75,14 +75,14 @@ void ModeSelectLayer::listenForDiscoveryState() {
 }
 
 ModeSelectLayer* ModeSelectLayer::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                                 ClientSenders& client, const tern::Size& size) {
-    auto* layer = new ModeSelectLayer(server, match, session, client);
+                                                 ClientSenders& client, ScreenFlow& flow, const tern::Size& size) {
+    auto* layer = new ModeSelectLayer(server, match, session, client, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 ModeSelectLayer::ModeSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                 ClientSenders& client)
-    : _server(server), _match(match), _session(session), _client(client) {
+                                 ClientSenders& client, ScreenFlow& flow)
+    : _server(server), _match(match), _session(session), _client(client), _flow(flow) {
     gameLogLifecycle("ModeSelectLayer", "constructor");
 }
 
@@ -187,14 +187,14 @@ void ModeSelectLayer::addHostRow(const std::string& hostEntry) {
 }
 
 void ModeSelectLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showTeamPreselectSelect();
+    if (menus::isPressEnd(type)) _flow.showTeamPreselectSelect();
 }
 
 void ModeSelectLayer::onConnect2Host(tern::Ref* sender, tern::ui::Widget::TouchEventType type) {
     if (!menus::isPressEnd(type)) return;
     auto* entry = dynamic_cast<tern::__String*>(static_cast<tern::Node*>(sender)->getUserObject());
     if (!entry) return;
-    Connect2ServerCMD::createAndRun(_match, _session, _client, entry->getCString());
+    Connect2ServerCMD::createAndRun(_match, _session, _client, _server, _flow, entry->getCString());
 }
 
 void ModeSelectLayer::rebuildHostList() {

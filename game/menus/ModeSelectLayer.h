@@ -19,6 +19,7 @@ namespace ui {
 class ListView;
 }
 }  // namespace tern
+class ScreenFlow;
 
 class ClientSenders;
 class ClientSession;
@@ -38,7 +39,7 @@ public:
     // The screen browses for hosts through the network play and joins one through the client's roles;
     // none is owned, all outlive the screen.
     static ModeSelectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                           ClientSenders& client, const tern::Size& size);
+                                           ClientSenders& client, ScreenFlow& flow, const tern::Size& size);
     ~ModeSelectLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -61,7 +62,8 @@ public:
     tern::Label* getNoMatchesLabel() const { return _noMatchesLabel; }
 
 private:
-    ModeSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    ModeSelectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                    ScreenFlow& flow);
     void rebuildHostList();
     // The panel's line for the host list and the discovery state now.
     void updateHint(const std::vector<std::string>& hosts);
@@ -79,4 +81,5 @@ private:
     CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    ScreenFlow& _flow;
 };

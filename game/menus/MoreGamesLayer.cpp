@@ -31,12 +31,12 @@ constexpr size_t kMaxAnswerBytes = 1 << 20;
 
 }  // namespace
 
-MoreGamesLayer* MoreGamesLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new MoreGamesLayer();
+MoreGamesLayer* MoreGamesLayer::createWithSize(UsageLog& usage, const tern::Size& size) {
+    auto* layer = new MoreGamesLayer(usage);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-MoreGamesLayer::MoreGamesLayer() { gameLogLifecycle("MoreGamesLayer", "constructor"); }
+MoreGamesLayer::MoreGamesLayer(UsageLog& usage) : _usage(usage) { gameLogLifecycle("MoreGamesLayer", "constructor"); }
 
 MoreGamesLayer::~MoreGamesLayer() { gameLogLifecycle("MoreGamesLayer", "destructor"); }
 
@@ -73,7 +73,7 @@ bool MoreGamesLayer::initWithSize(const tern::Size& size) {
 }
 
 void MoreGamesLayer::load() {
-    const std::string url = UsageLog::sharedInstance()->getUrl("action=news");
+    const std::string url = _usage.getUrl("action=news");
     if (url.empty()) {
         gameLog("MoreGamesLayer::load no web endpoint set; no news asked for");
         addErrorMsg(kNoNewsText);

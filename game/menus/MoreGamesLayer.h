@@ -17,13 +17,15 @@ class ListView;
 }
 }  // namespace tern
 
+class UsageLog;
+
 class MoreGamesLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kNoNewsText = "NO NEWS AVAIABLE";
     static constexpr const char* kParseErrorText = "PARSE ERROR";
     static constexpr float kMinRowHeight = 64;
 
-    static MoreGamesLayer* createWithSize(const tern::Size& size);
+    static MoreGamesLayer* createWithSize(UsageLog& usage, const tern::Size& size);
     ~MoreGamesLayer() override;
 
     // Builds the panel and the empty list, then loads.
@@ -42,10 +44,12 @@ public:
     const tern::Size& getPanelSize() const { return _panelSize; }
 
 private:
-    MoreGamesLayer();
+    explicit MoreGamesLayer(UsageLog& usage);
     void addNewsRow(const std::string& title, const std::string& link);
 
     tern::Size _panelSize;
     tern::ui::ListView* _listView = nullptr;  // a child
     tern::Size _screenSize;
+
+    UsageLog& _usage;
 };

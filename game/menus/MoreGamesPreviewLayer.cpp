@@ -19,15 +19,16 @@ constexpr float kLinkRowY = 50;
 constexpr float kVersionMinWidth = 1100;
 
 // The usage-log click, then the link; whether the link opened is not reported.
-void logAndOpen(const char* click, MenuLinks::Link link) {
-    UsageLog::sharedInstance()->logUser(click);
+void logAndOpen(UsageLog& usage, const char* click, MenuLinks::Link link) {
+    usage.logUser(click);
     MenuLinks::openInBrowser(MenuLinks::getLink(link));
 }
 
 }  // namespace
 
-MoreGamesPreviewLayer* MoreGamesPreviewLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new MoreGamesPreviewLayer();
+MoreGamesPreviewLayer* MoreGamesPreviewLayer::createWithSize(UsageLog& usage, ScreenFlow& flow,
+                                                             const tern::Size& size) {
+    auto* layer = new MoreGamesPreviewLayer(usage, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
@@ -100,21 +101,21 @@ tern::Layer* MoreGamesPreviewLayer::createMoreGamesButton() {
 }
 
 void MoreGamesPreviewLayer::onStart(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showModeSelect();
+    if (menus::isPressEnd(type)) _flow.showModeSelect();
 }
 
 void MoreGamesPreviewLayer::onMoreGames(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) ScreenFlow::sharedInstance()->showMoreGamesDetails();
+    if (menus::isPressEnd(type)) _flow.showMoreGamesDetails();
 }
 
 void MoreGamesPreviewLayer::onFB(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) logAndOpen("click=fb", MenuLinks::Link::Facebook);
+    if (menus::isPressEnd(type)) logAndOpen(_usage, "click=fb", MenuLinks::Link::Facebook);
 }
 
 void MoreGamesPreviewLayer::onTW(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) logAndOpen("click=tw", MenuLinks::Link::Twitter);
+    if (menus::isPressEnd(type)) logAndOpen(_usage, "click=tw", MenuLinks::Link::Twitter);
 }
 
 void MoreGamesPreviewLayer::onMAIL(tern::Ref*, TouchEventType type) {
-    if (menus::isPressEnd(type)) logAndOpen("click=sub", MenuLinks::Link::Newsletter);
+    if (menus::isPressEnd(type)) logAndOpen(_usage, "click=sub", MenuLinks::Link::Newsletter);
 }

@@ -11,11 +11,14 @@ namespace tern {
 class Layer;
 }
 
+class ScreenFlow;
+class UsageLog;
+
 class MoreGamesPreviewLayer : public tern::ui::Widget {
 public:
     static constexpr const char* kVersion = "v0.1.4";
 
-    static MoreGamesPreviewLayer* createWithSize(const tern::Size& size);
+    static MoreGamesPreviewLayer* createWithSize(UsageLog& usage, ScreenFlow& flow, const tern::Size& size);
     ~MoreGamesPreviewLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -28,11 +31,14 @@ public:
     void onMAIL(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 private:
-    MoreGamesPreviewLayer() = default;
+    MoreGamesPreviewLayer(UsageLog& usage, ScreenFlow& flow) : _usage(usage), _flow(flow) {}
     // A layer holding a label over the lower part of a focusable image button, both centred on the
     // layer's origin; its content size is the button's.
     tern::Layer* createGroup(const std::string& text, const std::string& image,
                              void (MoreGamesPreviewLayer::*handler)(tern::Ref*, TouchEventType));
 
     tern::Size _size;
+
+    UsageLog& _usage;
+    ScreenFlow& _flow;
 };

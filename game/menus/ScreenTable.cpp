@@ -20,74 +20,73 @@
 
 namespace {
 
-ScreenFlow& flow() { return *ScreenFlow::sharedInstance(); }
-
 std::vector<ScreenRow> makeRows() {
     using C = const ScreenContext&;
     // clang-format off
     return {
         {Screen::Start, "the start screen", nullptr, nullptr, nullptr,
-         [](C c) -> tern::Node* { return StartLayer::createWithSize(c.size); },
+         [](C c) -> tern::Node* { return StartLayer::createWithSize(c.models.flow, c.size); },
          nullptr, -1, Back::Kept, Screen::Start, Lobby::Untouched, false, false, false,
          {}, "the first screen: the main screen opens it once, at its start"},
-        {Screen::Hub, "the start hub", EventNames::SHOW_MORE_GAMES_AND_START, [] { flow().showMoreGamesAndStart(); }, nullptr,
-         [](C c) -> tern::Node* { return MoreGamesPreviewLayer::createWithSize(c.size); },
+        {Screen::Hub, "the start hub", EventNames::SHOW_MORE_GAMES_AND_START, [](ScreenFlow& f) { f.showMoreGamesAndStart(); }, nullptr,
+         [](C c) -> tern::Node* { return MoreGamesPreviewLayer::createWithSize(c.models.usage, c.models.flow, c.size); },
          nullptr, -1, Back::Nowhere, Screen::Hub, Lobby::Leaves, true, false, false,
          {{Screen::Start, "START GAME"}, {Screen::Subscribe, "SUBSCRIBE FOR UPDATES"}}, nullptr},
-        {Screen::News, "MORE GAMES AND NEWS", EventNames::SHOW_MORE_GAMES_DETAILS, [] { flow().showMoreGamesDetails(); }, nullptr,
-         [](C c) -> tern::Node* { return MoreGamesLayer::createWithSize(c.underTitle); },
+        {Screen::News, "MORE GAMES AND NEWS", EventNames::SHOW_MORE_GAMES_DETAILS, [](ScreenFlow& f) { f.showMoreGamesDetails(); }, nullptr,
+         [](C c) -> tern::Node* { return MoreGamesLayer::createWithSize(c.models.usage, c.underTitle); },
          "MORE GAMES AND NEWS", 0, Back::To, Screen::Hub, Lobby::Leaves, false, true, false,
          {{Screen::Hub, "MORE GAMES + News"}}, nullptr},
-        {Screen::ModeSelect, "START A GAME", EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [] { flow().showModeSelect(); }, nullptr,
-         [](C c) -> tern::Node* { return ModeSelectLayer::createWithSize(c.server, c.match, c.session, c.client, c.size); },
+        {Screen::ModeSelect, "START A GAME", EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER, [](ScreenFlow& f) { f.showModeSelect(); }, nullptr,
+         [](C c) -> tern::Node* { return ModeSelectLayer::createWithSize(c.server, c.match, c.session, c.client, c.models.flow, c.size); },
          "START A GAME", 1, Back::To, Screen::Hub, Lobby::Leaves, true, false, false,
          {{Screen::Hub, "PLAY DRIBBLEMARK"}, {Screen::ConnectionLost, "QUIT LEVEL"}, {InMatch::Menu, "QUIT"},
           {InMatch::PausedByHost, "QUIT"}, {InMatch::ResultTable, "QUIT"}, {InMatch::CampaignWon, "QUIT"}}, nullptr},
-        {Screen::Controls, "HOW TO PLAY", EventNames::SHOW_CONTROLS, [] { flow().showControls(); }, nullptr,
+        {Screen::Controls, "HOW TO PLAY", EventNames::SHOW_CONTROLS, [](ScreenFlow& f) { f.showControls(); }, nullptr,
          [](C c) -> tern::Node* { return ExplainControls::createWithSize(c.underTitle); },
          "HOW TO PLAY", 0, Back::OpenedOver, Screen::ModeSelect, Lobby::AsOpenedOver, true, true, false,
          {{Screen::ModeSelect, screens::kControlsButton}, {Screen::TeamSelect, screens::kControlsButton}}, nullptr},
         {Screen::TeamPreselect, "SELECT TEAMS", EventNames::LEVELMODEL_SHOW_TEAM_PRESELECT_LAYER,
-         [] { flow().showTeamPreselectSelect(); }, nullptr,
+         [](ScreenFlow& f) { f.showTeamPreselectSelect(); }, nullptr,
          [](C c) -> tern::Node* {
-             return TeamPreselectLayer::createWithSize(c.server, c.match, c.session, c.client, c.size);
+             return TeamPreselectLayer::createWithSize(c.server, c.match, c.session, c.client, c.models.flow, c.size);
          },
          "SELECT TEAMS", 0, Back::To, Screen::ModeSelect, Lobby::Leaves, true, false, false,
          {{Screen::ModeSelect, "START NEW MATCH"}}, nullptr},
         // CONTROLS is shown whichever screen came before, so that HOW TO PLAY can be read in the lobby too.
-        {Screen::TeamSelect, "SELECT PLAYERS", EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [] { flow().showTeamSelect(); }, nullptr,
+        {Screen::TeamSelect, "SELECT PLAYERS", EventNames::LEVELMODEL_SHOW_TEAM_SELECT, [](ScreenFlow& f) { f.showTeamSelect(); }, nullptr,
          [](C c) -> tern::Node* {
-             return TeamSelectLayer::createWithSize(c.match, c.session, c.host, c.server, c.size,
+             return TeamSelectLayer::createWithSize(c.match, c.session, c.host, c.server, c.models.flow, c.size,
                                                     c.size.height - c.underTitle.height);
          },
          "SELECT PLAYERS", 1, Back::LeavingTo, Screen::TeamPreselect, Lobby::Stays, true, false, false,
          {{Screen::TeamPreselect, SingleTeamPreselect::kTeamButtonName}, {Screen::ModeSelect, screens::kHostJoined},
           {InMatch::ResultTable, screens::kHostRematch}}, nullptr},
         {Screen::Subscribe, "SUBSCRIBE", EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER, nullptr, nullptr,
-         [](C c) -> tern::Node* { return SubscribeLayer::createWithSize(c.size); },
+         [](C c) -> tern::Node* { return SubscribeLayer::createWithSize(c.models.usage, c.models.flow, c.size); },
          "SUBSCRIBE", 0, Back::To, Screen::Hub, Lobby::Leaves, false, false, false,
          {}, "nothing: the hub's newsletter button opens the sign-up page in the browser"},
         // The level selection and the host-or-join screen keep the BACK handler of the screen before them.
         {Screen::LevelSelect, "SELECT LEVEL", EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER,
-         [] { flow().showLevelSelectLayer(true); }, nullptr,
-         [](C c) -> tern::Node* { return LevelSelect::createWithSize(c.server, c.match, c.session, c.client, c.size); },
+         [](ScreenFlow& f) { f.showLevelSelectLayer(true); }, nullptr,
+         [](C c) -> tern::Node* { return LevelSelect::createWithSize(c.server, c.match, c.session, c.client, c.models.saved, c.models.flow,
+                                                                  c.size); },
          "SELECT LEVEL", -1, Back::Kept, Screen::LevelSelect, Lobby::Leaves, false, false, false,
          {{Screen::HostSelect, "HOST_GAME"}}, "nothing but the host-or-join screen, which nothing opens"},
         {Screen::HostSelect, "SELECT HOST", nullptr, nullptr, nullptr,
          [](C c) -> tern::Node* {
-             return HostClientSelectLayer::createWithSize(c.server, c.match, c.session, c.client, c.size);
+             return HostClientSelectLayer::createWithSize(c.server, c.match, c.session, c.client, c.models.flow, c.size);
          },
          "SELECT HOST", -1, Back::Kept, Screen::HostSelect, Lobby::Leaves, false, false, false,
          {}, "nothing: the campaign's screens are built, but no screen starts the campaign"},
         {Screen::ConnectionLost, "the connection-lost screen", EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER,
-         [] { flow().showConnectionLost(); },
+         [](ScreenFlow& f) { f.showConnectionLost(); },
          [](tern::EventCustom* e) { return QVEventData::read(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, e); },
-         [](C c) -> tern::Node* { return ConnectionLostLayer::createWithSize(c.size, c.payload); },
+         [](C c) -> tern::Node* { return ConnectionLostLayer::createWithSize(c.server, c.models.flow, c.size, c.payload); },
          nullptr, -1, Back::Nowhere, Screen::ConnectionLost, Lobby::Leaves, false, false, false,
          {{Screen::TeamSelect, screens::kHostLost}}, nullptr},
         {Screen::LeaveQuestion, "the leave question", EventNames::SHOW_ASK_LEAVE_APP_LAYER,
-         [] { flow().showAskLeaveApp(); }, nullptr,
-         [](C c) -> tern::Node* { return AskLeaveAppLayer::createWithSize(c.whole); },
+         [](ScreenFlow& f) { f.showAskLeaveApp(); }, nullptr,
+         [](C c) -> tern::Node* { return AskLeaveAppLayer::createWithSize(c.models.saved, c.whole); },
          nullptr, -1, Back::Kept, Screen::LeaveQuestion, Lobby::Untouched, false, false, true,
          {{Screen::Hub, screens::kEscapeKey}}, nullptr},
     };
@@ -110,8 +109,8 @@ const std::vector<ScreenRow>& rows() {
 
 const ScreenRow& row(Screen screen) { return rows().at(size_t(screen)); }
 
-void open(Screen screen) {
-    if (const ScreenRow& target = row(screen); target.open) target.open();
+void open(Screen screen, ScreenFlow& flow) {
+    if (const ScreenRow& target = row(screen); target.open) target.open(flow);
 }
 
 }  // namespace screens

@@ -85,8 +85,8 @@ struct ScreenRow {
     const char* name;
     // The event MainScreen answers with this screen; null for the first screen, which it builds itself.
     const char* event;
-    // Posts the event through the screen flow; null where nothing posts it.
-    void (*open)();
+    // Posts the event through the screen flow it is handed; null where nothing posts it.
+    void (*open)(ScreenFlow& flow);
     // The event's payload the builder is handed; null for none.
     int (*payload)(tern::EventCustom* event);
     // Autoreleased screen, or null. For the leave question: the overlay over the whole main screen.
@@ -128,7 +128,7 @@ inline constexpr Screen kEscapeWithoutMapOpens = Screen::ModeSelect;
 // Every row, in the order of the Screen enum.
 const std::vector<ScreenRow>& rows();
 const ScreenRow& row(Screen screen);
-// Posts the screen's event; nothing for a screen without a poster.
-void open(Screen screen);
+// Posts the screen's event through `flow`; nothing for a screen without a poster.
+void open(Screen screen, ScreenFlow& flow);
 
 }  // namespace screens

@@ -22,12 +22,12 @@ constexpr float kCardsGap = 8;
 
 }  // namespace
 
-StartLayer* StartLayer::createWithSize(const tern::Size& size) {
-    auto* layer = new StartLayer();
+StartLayer* StartLayer::createWithSize(ScreenFlow& flow, const tern::Size& size) {
+    auto* layer = new StartLayer(flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
-StartLayer::StartLayer() { gameLogLifecycle("StartLayer", "constructor"); }
+StartLayer::StartLayer(ScreenFlow& flow) : _flow(flow) { gameLogLifecycle("StartLayer", "constructor"); }
 
 StartLayer::~StartLayer() { gameLogLifecycle("StartLayer", "destructor"); }
 
@@ -64,12 +64,11 @@ bool StartLayer::initWithSize(const tern::Size& size) {
     start->setContentSize(tern::Size(400, height));
 
     // Runs once the screen is on stage; leaving the stage stops it.
-    runAction(tern::Sequence::create(
-        tern::DelayTime::create(kAutoAdvanceSeconds),
-        tern::CallFunc::create([] { ScreenFlow::sharedInstance()->showMoreGamesAndStart(); }), nullptr));
+    runAction(tern::Sequence::create(tern::DelayTime::create(kAutoAdvanceSeconds),
+                                     tern::CallFunc::create([this] { _flow.showMoreGamesAndStart(); }), nullptr));
     return true;
 }
 
 void StartLayer::TouchEnd(tern::Ref*, tern::ui::Widget::TouchEventType type) {
-    if (type == TouchEventType::ENDED) ScreenFlow::sharedInstance()->showMoreGamesAndStart();
+    if (type == TouchEventType::ENDED) _flow.showMoreGamesAndStart();
 }

@@ -3,18 +3,22 @@
 // The button, or ten seconds on stage, lead on to the start hub. Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class ScreenFlow;
+
 class StartLayer : public tern::ui::Widget {
 public:
     static constexpr float kAutoAdvanceSeconds = 10;
 
-    static StartLayer* createWithSize(const tern::Size& size);
+    static StartLayer* createWithSize(ScreenFlow& flow, const tern::Size& size);
     ~StartLayer() override;
 
     bool initWithSize(const tern::Size& size);
     void TouchEnd(tern::Ref* sender, tern::ui::Widget::TouchEventType type);
 
 private:
-    StartLayer();
+    explicit StartLayer(ScreenFlow& flow);
 
     tern::Size _layerSize;
+
+    ScreenFlow& _flow;
 };

@@ -40,14 +40,15 @@ CharAnimationStyle TeamPreselectLayer::predefinedStyle0 = STYLE_UNDEFINED;
 CharAnimationStyle TeamPreselectLayer::predefinedStyle1 = STYLE_UNDEFINED;
 
 TeamPreselectLayer* TeamPreselectLayer::createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                                       ClientSenders& client, const tern::Size& size) {
-    auto* layer = new TeamPreselectLayer(server, match, session, client);
+                                                       ClientSenders& client, ScreenFlow& flow,
+                                                       const tern::Size& size) {
+    auto* layer = new TeamPreselectLayer(server, match, session, client, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size));
 }
 
 TeamPreselectLayer::TeamPreselectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                       ClientSenders& client)
-    : _server(server), _match(match), _session(session), _client(client) {
+                                       ClientSenders& client, ScreenFlow& flow)
+    : _server(server), _match(match), _session(session), _client(client), _flow(flow) {
     gameLogLifecycle("TeamPreselectLayer", "constructor");
 }
 
@@ -162,7 +163,7 @@ void TeamPreselectLayer::startMatch(bool online) {
     if (_hostFailedLabel) _hostFailedLabel->setVisible(false);
     _match._isOnlineMultiplayer = online;
     std::vector<CharAnimationStyle> looks = {look0, look1};
-    StartServerCMD::createAndRun(_server, _match, _session, _client, looks);
+    StartServerCMD::createAndRun(_server, _match, _session, _client, _flow, looks);
 }
 
 void TeamPreselectLayer::shake(tern::Node* node) {

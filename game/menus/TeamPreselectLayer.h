@@ -20,6 +20,8 @@ class CurrentMatch;
 class ServerModel;
 class SingleTeamPreselect;
 
+class ScreenFlow;
+
 class TeamPreselectLayer : public tern::ui::Widget {
 public:
     static constexpr float kShakeSeconds = 0.4f;
@@ -30,7 +32,7 @@ public:
     // The screen starts hosting through the network play and joins its own host through the client's
     // roles; none is owned, all outlive the screen.
     static TeamPreselectLayer* createWithSize(ServerModel& server, CurrentMatch& match, ClientSession& session,
-                                              ClientSenders& client, const tern::Size& size);
+                                              ClientSenders& client, ScreenFlow& flow, const tern::Size& size);
     ~TeamPreselectLayer() override;
 
     bool initWithSize(const tern::Size& size);
@@ -58,7 +60,8 @@ public:
     static CharAnimationStyle predefinedStyle1;
 
 private:
-    TeamPreselectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client);
+    TeamPreselectLayer(ServerModel& server, CurrentMatch& match, ClientSession& session, ClientSenders& client,
+                       ScreenFlow& flow);
     void onLookChanged(int teamIndex);
     void onTeamChosen(int teamIndex);
     SingleTeamPreselect* chooser(int teamIndex) { return teamIndex == 0 ? _t0Preselect : _t1Preselect; }
@@ -67,6 +70,7 @@ private:
     CurrentMatch& _match;
     ClientSession& _session;
     ClientSenders& _client;
+    ScreenFlow& _flow;
     SingleTeamPreselect* _t0Preselect = nullptr;
     SingleTeamPreselect* _t1Preselect = nullptr;
     tern::Label* _hostFailedLabel = nullptr;             // child

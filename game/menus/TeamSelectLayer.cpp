@@ -48,14 +48,15 @@ tern::EventDispatcher* directorDispatcher() { return tern::Director::getInstance
 }  // namespace
 
 TeamSelectLayer* TeamSelectLayer::createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
-                                                 ServerModel& server, const tern::Size& size, float titleReach) {
-    auto* layer = new TeamSelectLayer(match, session, host, server);
+                                                 ServerModel& server, ScreenFlow& flow, const tern::Size& size,
+                                                 float titleReach) {
+    auto* layer = new TeamSelectLayer(match, session, host, server, flow);
     return tern::autoreleasedOrNull(layer, layer->initWithSize(size, titleReach));
 }
 
 TeamSelectLayer::TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host,
-                                 ServerModel& server)
-    : _match(match), _session(session), _host(host), _server(server) {
+                                 ServerModel& server, ScreenFlow& flow)
+    : _match(match), _session(session), _host(host), _server(server), _flow(flow) {
     gameLogLifecycle("TeamSelectLayer", "constructor");
 }
 
@@ -214,7 +215,7 @@ void TeamSelectLayer::onStartMatchButtonEvent(tern::Ref*, tern::ui::Widget::Touc
     }
     if (_mapRefusedLabel) _mapRefusedLabel->setVisible(false);
     if (tern::Node* backing = getChildByName(kMapRefusedBackingName)) backing->setVisible(false);
-    BeginHostMatchCMD::createAndRun(_match, _host, _server);
+    BeginHostMatchCMD::createAndRun(_match, _host, _server, _flow);
 }
 
 void TeamSelectLayer::showMapRefused(const std::string& problem) {

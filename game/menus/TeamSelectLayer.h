@@ -20,6 +20,8 @@ class ServerModel;
 class QVGamepadButton;
 class TeamSelectSlots;
 
+class ScreenFlow;
+
 class TeamSelectLayer : public tern::ui::Widget {
 public:
     static constexpr float kStartWidth = 200;
@@ -35,7 +37,8 @@ public:
     // and the network play. None is owned; all outlive the screen. `titleReach`: how far the screen's
     // title hangs down into the layer from its top, which the columns keep clear of.
     static TeamSelectLayer* createWithSize(const CurrentMatch& match, ClientSession& session, HostSenders& host,
-                                           ServerModel& server, const tern::Size& size, float titleReach = 0);
+                                           ServerModel& server, ScreenFlow& flow, const tern::Size& size,
+                                           float titleReach = 0);
     ~TeamSelectLayer() override;
 
     // Builds from the current match record.
@@ -66,7 +69,8 @@ public:
     tern::Label* getMapRefusedLabel() const { return _mapRefusedLabel; }
 
 private:
-    TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host, ServerModel& server);
+    TeamSelectLayer(const CurrentMatch& match, ClientSession& session, HostSenders& host, ServerModel& server,
+                    ScreenFlow& flow);
     void showMapRefused(const std::string& problem);
     // Both columns of the team slots, of that size; false when one cannot be built.
     bool buildColumns(MatchData* match, const tern::Size& column);
@@ -79,6 +83,7 @@ private:
     ClientSession& _session;
     HostSenders& _host;
     ServerModel& _server;
+    ScreenFlow& _flow;
     tern::Size _screenSize;
     float _titleReach = 0;
     QVGamepadButton* _startButton = nullptr;

@@ -202,7 +202,7 @@ std::string GlobalLevelModel::getMapNameByLevel(int /*level*/) const {
     return NumberUtils::fRand_0_1() > 0.5f ? maps[0] : maps[1];
 }
 
-std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) const {
+std::string GlobalLevelModel::getTeamNameByStyle(CharAnimationStyle style) {
     switch (style) {
     case STYLE_RAVTOK:
         return "TEAM RAVTOK";

@@ -68,7 +68,7 @@ public:
     bool canPlayLevel(int level) const;
     // One of the two match maps, drawn with nearly even chances; the level is not used.
     std::string getMapNameByLevel(int level) const;
-    std::string getTeamNameByStyle(CharAnimationStyle style) const;
+    static std::string getTeamNameByStyle(CharAnimationStyle style);
 
 private:
     // SaveFolder::save; a refusal is logged in one line, and for `progress` also shown on screen.

@@ -47,8 +47,9 @@ protected:
     void SetUp() override {
         CampaignScreenGL::SetUp();
         UsageLog::sharedInstance()->setRequestSender([this](const std::string& url) { requests.push_back(url); });
-        openOn(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER,
-               [](tern::EventCustom*) -> tern::Node* { return SubscribeLayer::createWithSize(screenSize()); });
+        openOn(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER, [](tern::EventCustom*) -> tern::Node* {
+            return SubscribeLayer::createWithSize(game::test::sharedUsage(), game::test::sharedFlow(), screenSize());
+        });
         director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_SHOW_SUBSCRIBE_LAYER);
         frame(2);
     }
@@ -139,9 +140,9 @@ TEST_F(MenuScreensGL, ModeButtonsSlideInAndSwallowTheTouchesThatBeginOnThem) {
 }
 
 TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
-    HostClientSelectLayer* hosts =
-        HostClientSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                              game::test::sharedSession(), game::test::sharedClient(), screenSize());
+    HostClientSelectLayer* hosts = HostClientSelectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), screenSize());
     scene->addChild(hosts);
     wait(0.2f);
     EXPECT_GE(platform.count(bridge::kCppClientLoadHostList), 1u);
@@ -188,7 +189,8 @@ TEST_F(MenuScreensGL, HostOrJoinFollowsTheHostListWhileOnStage) {
 TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListenersWhenItLeaves) {
     openOn(EventNames::LEVELMODEL_SHOW_LEVEL_SELECT_LAYER, [](tern::EventCustom*) -> tern::Node* {
         return LevelSelect::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                           game::test::sharedSession(), game::test::sharedClient(), screenSize());
+                                           game::test::sharedSession(), game::test::sharedClient(),
+                                           game::test::sharedSaved(), game::test::sharedFlow(), screenSize());
     });
     ScreenFlow::sharedInstance()->showLevelSelectLayer(true);
     auto* levels = static_cast<LevelSelect*>(shown);
@@ -231,7 +233,7 @@ TEST_F(MenuScreensGL, LevelSelectionStartsHostingOnAClickAndDropsTheClickListene
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 
     levels->removeFromParent();  // its buttons go with it
-    QVEventData::post(LevelButton::kClickedEvent, LevelButton::createWithLevel(0));
+    QVEventData::post(LevelButton::kClickedEvent, LevelButton::createWithLevel(0, true));
     EXPECT_EQ(clicks, 1) << "every listener of the click is gone";
     EXPECT_EQ(platform.count(bridge::kCppHostStart), 1u);
 }

@@ -127,7 +127,9 @@ protected:
             const bool entered = QVEventData::read(EventNames::LEVELMODEL_LEVEL_CHECKPOINT, event);
             if (shown) shown->removeFromParent();
             shown = nullptr;
-            return entered ? CheckpointLayer::createWithSize(screenSize()) : nullptr;
+            return entered ? CheckpointLayer::createWithSize(game::test::sharedSaved(), game::test::sharedFlow(),
+                                                             screenSize())
+                           : nullptr;
         });
     }
     void enter() {
@@ -204,7 +206,8 @@ TEST_F(CheckpointGL, WithoutALocalPlayerBuyButtonsHideAndExitStillCloses) {
 
 TEST_F(ModalScreensGL, GameWonQuitsTheMatchThenAsksForTheModeSelection) {
     openOn(EventNames::LEVELMODEL_LEVEL_WON, [](tern::EventCustom*) -> tern::Node* {
-        return GameWonLayer::createWithSize(game::test::sharedMatch(), screenSize());
+        return GameWonLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                            game::test::sharedServer(), game::test::sharedFlow(), screenSize());
     });
     startLoopbackHost(makeHostMatch());
     director->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_LEVEL_WON);

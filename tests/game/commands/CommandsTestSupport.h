@@ -14,8 +14,10 @@
 #include "game/elements/Characters.h"
 #include "game/elements/VehicleElementLayer.h"
 #include "game/elements/qvNpcBehavior.h"
+#include "game/models/GlobalLevelModel.h"
 #include "game/models/LevelModel.h"
 #include "game/models/QVJoystickEventDispatcher.h"
+#include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/world/WorldTestSupport.h"
 #include "support/LogCapture.h"
@@ -37,7 +39,8 @@ struct CommandsTest : WorldTest {
         world->retain();
         stage(world);
         ServerModel& model = *ServerModel::sharedInstance();
-        handler = MapCommandHandler::create({model.match(), &model.session(), &model.clientSenders()});
+        handler = MapCommandHandler::create({model.match(), &model.session(), &model.clientSenders(), nullptr,
+                                             ScreenFlow::sharedInstance(), GlobalLevelModel::sharedInstance()});
         handler->retain();
         handler->startCommandListeners(world, &players);
         log.clear();

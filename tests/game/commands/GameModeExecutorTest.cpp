@@ -9,6 +9,9 @@
 #include "game/base/EventNames.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/models/ScreenFlow.h"
+#include "game/net/ClientSenders.h"
+#include "game/net/ClientSession.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommands.h"
 #include "support/game/EventRecorder.h"
@@ -113,10 +116,29 @@ TEST_F(GameModeExecutorTest, ARestartAsksTheMapOnlyThroughTheSessionItsQueueWasH
     ServerModel::sharedInstance()->closeAllConnections();
     CurrentMatch client;
     client.setArenaMatchData(game::test::makeHostMatch());
-    runOnQueueHanded({client}, command("restart"));
+    runOnQueueHanded({client, nullptr, nullptr, nullptr, ScreenFlow::sharedInstance()}, command("restart"));
     EXPECT_EQ(events.count(EventNames::LEVELMODEL_SHOW_TEAM_SELECT), 1u);
     EXPECT_FALSE(log.contains("Wait4MapFromServerCMD - constructor"));
     EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: restart on a queue without a session; no map asked"));
+}
+
+// The screens are the flow's the queue was handed: a queue handed none (a test's, a benchmark's)
+// keeps the record, opens no screen and moves no camera, and its restart asks no map.
+TEST_F(GameModeExecutorTest, AQueueHandedNoScreenFlowKeepsTheRecordAndOpensNoScreen) {
+    CurrentMatch client;
+    client.setArenaMatchData(game::test::makeHostMatch());
+    ClientSession& session = ServerModel::sharedInstance()->session();
+    ClientSenders& senders = ServerModel::sharedInstance()->clientSenders();
+    events.clear();
+    for (const char* action :
+         {"countdown", "goalScored", "timeout", "pause", "restart", "camFollowBall", "camFollowDefault"}) {
+        runOnQueueHanded({client, &session, &senders},
+                         command(action, {{Keys::TEAM_INDEX_SCORED, 1}, {Keys::SCORE_VALUE, 2}}));
+    }
+    EXPECT_EQ(client.getArenaMatchData()->getScoreByTeam(1), 2);
+    EXPECT_TRUE(events.events().empty());
+    EXPECT_FALSE(log.contains("Wait4MapFromServerCMD - constructor"));
+    EXPECT_TRUE(log.contains("ApplyGameModeUpdateCMD: restart on a queue without a screen flow; no map asked"));
 }
 
 TEST_F(GameModeExecutorTest, AGoalWithoutTeamOrScoreOrForAThirdTeamIsDropped) {

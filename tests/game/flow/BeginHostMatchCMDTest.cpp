@@ -30,7 +30,7 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
     void hostWith(const std::vector<std::string>& gamepads) {
         for (const std::string& name : gamepads) GamepadModel::sharedInstance()->connectGamepad(name);
         StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                     game::test::sharedClient());
+                                     game::test::sharedClient(), game::test::sharedFlow());
         flowFrame(5);
         ASSERT_EQ(server->match().getArenaMatchData()->getTotalUsers(), int(gamepads.size()));
     }
@@ -46,7 +46,7 @@ struct BeginHostMatchCMDTest : game::test::FlowTest {
         hostWith({"padA"});
         remoteJoins("2", "pad-remote");
         ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
-                                                  game::test::sharedServer()),
+                                                  game::test::sharedServer(), game::test::sharedFlow()),
                   nullptr);
         flowFrame(2);
         containerCreated();
@@ -83,7 +83,7 @@ TEST_F(BeginHostMatchCMDTest, RefusesWhileATeamHasNoPlayerOrNoGamepadIsHere) {
         ClientInbox inbox;
         platform.clear();
         EXPECT_EQ(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
-                                                  game::test::sharedServer()),
+                                                  game::test::sharedServer(), game::test::sharedFlow()),
                   nullptr);
         flowFrame(2);
         EXPECT_TRUE(server->match().getArenaMatchData()->isPrepare());
@@ -103,7 +103,7 @@ TEST_F(BeginHostMatchCMDTest, PlayersAllOnThisMachineStartAtOnceAndASurplusGamep
     ClientInbox inbox;
 
     ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
-                                              game::test::sharedServer()),
+                                              game::test::sharedServer(), game::test::sharedFlow()),
               nullptr);
     EXPECT_TRUE(server->match().getArenaMatchData()->isLoading());
     EXPECT_FALSE(server->didPublishHost());
@@ -127,7 +127,7 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     remoteJoins("2", "pad-remote");
     ClientInbox inbox;
     ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
-                                              game::test::sharedServer()),
+                                              game::test::sharedServer(), game::test::sharedFlow()),
               nullptr);
     EXPECT_TRUE(LevelModel::hasInstanceByGamepadName("pad-remote"));
     flowFrame(2);
@@ -188,13 +188,13 @@ TEST_F(BeginHostMatchCMDTest, LeavingTheMatchEndsItWhileLoadingAndAfterTheStart)
         server->hostSenders().sendAddNpcFromHost(1);
         flowFrame(2);
         ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
-                                                  game::test::sharedServer()),
+                                                  game::test::sharedServer(), game::test::sharedFlow()),
                   nullptr);
         if (c.started) containerCreated();
         EXPECT_EQ(server->match().getArenaMatchData()->isRunning(), c.started);
         flowFrame();
         EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), ended);
-        QuitLevelCMD::createAndRun();
+        QuitLevelCMD::createAndRun(game::test::sharedServer());
         flowFrame();
         EXPECT_EQ(log.count("BeginHostMatchCMD - destructor"), ++ended);
     }

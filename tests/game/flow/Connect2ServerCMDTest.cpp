@@ -77,7 +77,8 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
             expected.push_back("MatchJoinRequest " + c.gamepads[i] + " " + std::to_string(uid));
         }
         Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient(), "host-b");
+                                        game::test::sharedClient(), game::test::sharedServer(),
+                                        game::test::sharedFlow(), "host-b");
         LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         EXPECT_EQ(game::test::sentRequests(platform), expected);
@@ -88,7 +89,7 @@ TEST_F(Connect2ServerCMDTest, AsksForThePreferredTeamsFreeSlotsFirstThenForAnySl
     useGamepads({});
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
     Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
-                                    "host-b");
+                                    game::test::sharedServer(), game::test::sharedFlow(), "host-b");
     LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     EXPECT_EQ(game::test::sentRequests(platform), std::vector<std::string>{"MatchRequest"});
@@ -115,7 +116,8 @@ TEST_F(Connect2ServerCMDTest, TheHostsFirstAnswerShowsTheTeamSelectionOrLeavesAL
         reset();
         EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT, EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
         Connect2ServerCMD* command = Connect2ServerCMD::createAndRun(
-            game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(), "host-b");
+            game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+            game::test::sharedServer(), game::test::sharedFlow(), "host-b");
         LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         flowFrame();
         std::vector<std::string> listening;
@@ -149,7 +151,8 @@ TEST_F(Connect2ServerCMDTest, AnAddressNamingARelayRoomMeansOnlinePlay) {
         SCOPED_TRACE(c.address);
         reset();
         Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient(), c.address);
+                                        game::test::sharedClient(), game::test::sharedServer(),
+                                        game::test::sharedFlow(), c.address);
         EXPECT_EQ(server->match()._isOnlineMultiplayer, c.online);
         EXPECT_EQ(platform.last(bridge::kCppClientConnectToHost).text("ipOrServiceName"), c.address);
     }
@@ -165,7 +168,8 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         {"a newer join",
          [] {
              Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                             game::test::sharedClient(), "host-b");
+                                             game::test::sharedClient(), game::test::sharedServer(),
+                                             game::test::sharedFlow(), "host-b");
          },
          1},
         {"its connection fails",
@@ -179,7 +183,8 @@ TEST_F(Connect2ServerCMDTest, AJoinEndsWhenANewerOneStartsOrItsConnectionFails) 
         SCOPED_TRACE(c.what);
         reset();
         Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient(), "host-a");
+                                        game::test::sharedClient(), game::test::sharedServer(),
+                                        game::test::sharedFlow(), "host-a");
         c.endFirst();
         flowFrame();
         // Whatever opens next is answered once at most: by the newer join, never by the stale one.
@@ -196,7 +201,7 @@ TEST_F(Connect2ServerCMDTest, AnAnswerWithoutARecordKeepsWaiting) {
     reset();
     EventRecorder screens({EventNames::LEVELMODEL_SHOW_TEAM_SELECT});
     Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
-                                    "host-b");
+                                    game::test::sharedServer(), game::test::sharedFlow(), "host-b");
     LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     flowFrame();
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::APPLY_MATCH_DATA);
@@ -220,7 +225,8 @@ TEST_F(Connect2ServerCMDTest, TheJoinReadsAndMarksTheMatchItIsHanded) {
     ASSERT_EQ(free.size(), 3u);
     game::test::OwnMatch own(false, record);
     Connect2ServerCMD* join =
-        Connect2ServerCMD::createAndRun(own, game::test::sharedSession(), game::test::sharedClient(), "room-7");
+        Connect2ServerCMD::createAndRun(own, game::test::sharedSession(), game::test::sharedClient(),
+                                        game::test::sharedServer(), game::test::sharedFlow(), "room-7");
     EXPECT_TRUE(own.isOnlineMultiplayer());
     EXPECT_FALSE(CurrentMatch::sharedInstance()->isOnlineMultiplayer());
     EXPECT_EQ(join->getEmptySlotUIDsByTeamType(1), free);

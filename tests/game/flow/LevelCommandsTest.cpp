@@ -31,9 +31,13 @@ void hostRunningMatch() {
     flowFrame(2);
 }
 
-void pressPause() { PauseLevelCMD::create(game::test::sharedMatch(), game::test::sharedHost())->run(); }
+void pressPause() {
+    PauseLevelCMD::create(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedFlow())->run();
+}
 void pressResume() { ResumeLevelCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost()); }
-void pressRestart() { RestartLevelCMD::create()->run(); }
+void pressRestart() {
+    RestartLevelCMD::create(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer())->run();
+}
 
 }  // namespace
 
@@ -136,7 +140,7 @@ TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGa
     SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MATCH);
     ASSERT_FALSE(SoundModel::sharedInstance()->getRunningSounds().empty());
 
-    QuitLevelCMD::createAndRun();
+    QuitLevelCMD::createAndRun(game::test::sharedServer());
     EXPECT_TRUE(SoundModel::sharedInstance()->getRunningSounds().empty());
     EXPECT_EQ(platform.last(bridge::kCppHostPublish).params.asValueMap().at("publish").asInt(), 0);
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
@@ -146,7 +150,7 @@ TEST_F(LevelCommandsTest, LeavingStopsSoundsClosesTheMatchAndForgetsPlayersAndGa
     EXPECT_TRUE(LevelModel::getLevelModels().empty());
     EXPECT_TRUE(GamepadModel::sharedInstance()->getGamepadNames().empty());
     // Leaving again finds nothing to stop, withdraw or close.
-    QuitLevelCMD::createAndRun();
+    QuitLevelCMD::createAndRun(game::test::sharedServer());
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }
 
@@ -186,7 +190,8 @@ TEST_F(LevelCommandsTest, AClientsOwnLeavingIsToldApartFromALostHost) {
         ServerModel::ConnectionLoss told;
     };
     const std::vector<Case> cases = {
-        {"the client leaves", [] { QuitLevelCMD::createAndRun(); }, ServerModel::CLOSED_BY_CLIENT},
+        {"the client leaves", [] { QuitLevelCMD::createAndRun(game::test::sharedServer()); },
+         ServerModel::CLOSED_BY_CLIENT},
         {"the host closes the connection",
          [] {
              LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);

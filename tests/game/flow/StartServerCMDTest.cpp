@@ -44,10 +44,12 @@ TEST_F(StartServerCMDTest, HostsANewMatchOfTwoTeamsOfFourEmptySlotsWithTheTeamsL
         platform.clear();
         if (c.noArguments) {
             StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
-                                         game::test::sharedSession(), game::test::sharedClient());
+                                         game::test::sharedSession(), game::test::sharedClient(),
+                                         game::test::sharedFlow());
         } else {
             StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
-                                         game::test::sharedSession(), game::test::sharedClient(), c.styles);
+                                         game::test::sharedSession(), game::test::sharedClient(),
+                                         game::test::sharedFlow(), c.styles);
         }
         MatchData* match = server->match().getArenaMatchData();
         ASSERT_NE(match, nullptr);
@@ -82,7 +84,7 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
     GamepadModel::sharedInstance()->connectGamepad("padA");
     PlayerModel::sharedInstance()->preferredTeamIndex = 1;
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     flowFrame();  // the host runs
     EXPECT_EQ(log.count("StartServerCMD - destructor"), 1);
     std::vector<std::string> names = platform.names();
@@ -106,7 +108,7 @@ TEST_F(StartServerCMDTest, ARunningHostIsPublishedThenJoinedByItsOwnClientShowin
 TEST_F(StartServerCMDTest, ThePortThePlatformTookIsPublishedAndJoined) {
     LoopbackPlatform platform;
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     EXPECT_EQ(platform.last(bridge::kCppHostStart).text("port"), "3000");
     LoopbackPlatform::inject(bridge::kNativeServerHostStarted,
                              {{"ipOrServiceName", tern::Value("localhost:41234")}, {"port", tern::Value(41234)}});
@@ -130,14 +132,14 @@ TEST_F(StartServerCMDTest, AHostThatCannotStartEndsWithAnErrorAndLeavingBeforeTh
          },
          1},
         {"the platform's server stops", [] { LoopbackPlatform::inject(bridge::kNativeServerHostStopped); }, 1},
-        {"the players leave", [] { QuitLevelCMD::createAndRun(); }, 0},
+        {"the players leave", [] { QuitLevelCMD::createAndRun(game::test::sharedServer()); }, 0},
     };
     int ended = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EventRecorder screens({EventNames::SHOW_HOST_START_FAILED});
         StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                     game::test::sharedClient());
+                                     game::test::sharedClient(), game::test::sharedFlow());
         c.end();
         flowFrame();
         EXPECT_EQ(screens.count(EventNames::SHOW_HOST_START_FAILED), c.errors);

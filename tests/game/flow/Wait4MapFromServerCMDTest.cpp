@@ -47,7 +47,7 @@ TEST_F(Wait4MapFromServerCMDTest, WaitsForTheBeginningFetchesTheMapReportsReadyA
     game::test::LevelModelsWhenPosted modelsWhenAsked(EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP);
     game::test::connectAsClient();
     Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient());
+                                        game::test::sharedClient(), game::test::sharedFlow());
 
     hostSends(MATCH_STATE_PREPARE);
     hostSends(MATCH_STATE_LOADING);
@@ -89,7 +89,7 @@ TEST_F(Wait4MapFromServerCMDTest, AMatchAlreadyRunningWhenTheContainerIsThereSta
     EventRecorder screens({EventNames::START_MATCH});
     game::test::connectAsClient();
     Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient());
+                                        game::test::sharedClient(), game::test::sharedFlow());
     hostSends(MATCH_STATE_BEGINNING);
     game::test::hostSendsMap("dmk-map-1-regular.tmx");
     flowFrame();
@@ -124,7 +124,7 @@ TEST_F(Wait4MapFromServerCMDTest, ALostConnectionEndsItInEveryStage) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         game::test::connectAsClient();
         Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                            game::test::sharedClient());
+                                            game::test::sharedClient(), game::test::sharedFlow());
         reach[stage](this);
         ServerModel::sharedInstance()->closeAllConnections();
         flowFrame();
@@ -146,7 +146,7 @@ TEST_F(Wait4MapFromServerCMDTest, AnUnansweredMapRequestIsSentAgainAndThenGivenU
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
     game::test::connectAsClient();
     Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient());
+                                        game::test::sharedClient(), game::test::sharedFlow());
     hostSends(MATCH_STATE_BEGINNING);
     struct Step {
         double at;  // seconds after the first request
@@ -185,7 +185,7 @@ TEST_F(Wait4MapFromServerCMDTest, TheAnswerToARequestSentAgainSetsTheClockFromIt
     EventRecorder screens({EventNames::SHOW_INGAME_CONTAINER_WITH_EXISING_MAP});
     game::test::connectAsClient();
     Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient());
+                                        game::test::sharedClient(), game::test::sharedFlow());
     hostSends(MATCH_STATE_BEGINNING);
     while (sentRequests(platform).size() < 2) {
         ASSERT_LT(clock.nowMs() - game::test::GameClock::kStartMs, 5000);

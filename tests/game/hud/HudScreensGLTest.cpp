@@ -131,7 +131,8 @@ TEST_F(HudScreensGL, TopBarShowsScoresClockAndPlayerMarkers) {
 
     PlayerMarkerLayer* markers = PlayerMarkerLayer::createWithWorld(game::test::sharedMatch(), world);
     scene->addChild(markers, 1);
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar, 2);
     ASSERT_NE(bar->getPing(), nullptr);  // a client pings
@@ -223,7 +224,8 @@ TEST_F(HudScreensGL, MarkersSitJustAboveTheirPlayersHeadAtAnyZoom) {
 TEST_F(HudScreensGL, HostOfALocalMatchShowsTheClockWithoutPing) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     scene->addChild(bar);
     EXPECT_EQ(bar->getPing(), nullptr);
     EXPECT_TRUE(bar->getTimeLayer()->getPosition().equals(tern::Vec2(8, H / 6 - 98)));
@@ -277,7 +279,8 @@ TEST_F(HudScreensGL, PauseOverlayShowsTheFrozenMatchUnderTheSheetAndAClientsQuit
     scene->addChild(right, -10);
     frame();
     PauseByHostLayer* overlay =
-        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                         game::test::sharedServer(), game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     ASSERT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
@@ -302,7 +305,8 @@ TEST_F(HudScreensGL, APauseOverlayTakesNoClickUntilItHasStoodAMoment) {
     clientMatch(0, 0);
     game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
     PauseByHostLayer* overlay =
-        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                         game::test::sharedServer(), game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     click(W / 2, H / 2);
@@ -335,12 +339,14 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
     };
 
     clientMatch(0, 0);
-    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), game::test::sharedServer(),
+                                                            game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(menu, 5);
     const Layout client = layoutOf(menu);
     menu->removeFromParent();
     PauseByHostLayer* paused =
-        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                         game::test::sharedServer(), game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(paused, 5);
     ASSERT_TRUE(frameUntil([&] { return paused->hasContents(); }));
     const Layout clientPaused = layoutOf(paused);
@@ -352,7 +358,8 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
     game::test::startLoopbackHost(runningMatch(0, 0));
     addBackdrop(tern::Color4B(200, 0, 0, 255));
     PauseByHostLayer* overlay =
-        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H));
+        PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                         game::test::sharedServer(), game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(overlay, 5);
     ASSERT_TRUE(frameUntil([&] { return overlay->hasContents(); }));
     const Layout host = layoutOf(overlay);
@@ -383,7 +390,9 @@ TEST_F(HudScreensGL, BothRolesPauseOverlaysPlaceResumeAboveQuitAlike) {
 TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
     clientMatch(1, 3);
     addBackdrop(tern::Color4B(0, 200, 0, 255));
-    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(result, 5);
     frames(60);
     EXPECT_TRUE(result->getRows().empty());  // the announcement first
@@ -422,7 +431,9 @@ TEST_F(HudScreensGL, ResultScreenOfAClientRanksTheSidesAndOffersQuit) {
 TEST_F(HudScreensGL, ResultTableTakesNoInputUntilItHasStoodAMoment) {
     clientMatch(0, 0);
     game::test::EventRecorder left({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER});
-    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(result, 5);
     ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
     ButtonContainer* focus = ButtonContainer::sharedInstance();
@@ -443,7 +454,9 @@ TEST_F(HudScreensGL, ResultScreenOfTheHostOffersRematchAndQuit) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(2, 2));
     addBackdrop(tern::Color4B(0, 200, 0, 255));
-    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(W, H));
     scene->addChild(result, 5);
     frames(330);
     ASSERT_EQ(result->getRows().size(), 3u);
@@ -470,7 +483,9 @@ TEST_F(HudScreensGL, TheResultButtonsStayClearOfThePortraitsAndTheirMarkersInEve
     game::test::startLoopbackHost(runningMatch(2, 2));
     for (const tern::Size size : {tern::Size(1600, 900), tern::Size(1024, 576), tern::Size(960, 540)}) {
         SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
-        GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), size);
+        GameOverLayer* result =
+            GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                          game::test::sharedServer(), game::test::sharedFlow(), size);
         scene->addChild(result, 5);
         frames(330);
         ASSERT_EQ(result->getRows().size(), 3u);
@@ -500,9 +515,11 @@ TEST_F(HudScreensGL, TheResultButtonsStayClearOfThePortraitsAndTheirMarkersInEve
 TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
     MatchData* match = clientMatch(1, 3);
     match->getTeamByIndex(0)->getSlotByIndex(0)->setAsReady();
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     GameOverLayer* result =
-        GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(W, H), bar->getCoveredHeight());
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(W, H), bar->getCoveredHeight());
     scene->addChild(result, 5);
     frames(330);
     ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));
@@ -555,7 +572,8 @@ TEST_F(HudScreensGL, ResultScreenWritesReadyOrWaitReadablyOverEachPortrait) {
 TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
     clientMatch(0, 0);
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -581,7 +599,8 @@ TEST_F(HudScreensGL, PauseButtonTogglesAClientsMenuOnReleaseOverIt) {
 TEST_F(HudScreensGL, AfterTheFinalWhistleThePauseButtonTakesNoFocusAndNoPress) {
     clientMatch(0, 0);
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_INGAME_MENU});
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -605,7 +624,8 @@ TEST_F(HudScreensGL, AfterTheFinalWhistleThePauseButtonTakesNoFocusAndNoPress) {
 TEST_F(HudScreensGL, PauseButtonOfTheHostPausesARunningMatch) {
     game::test::LoopbackPlatform platform{true};
     game::test::startLoopbackHost(runningMatch(0, 0));
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(W, H / 6));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(W, H / 6));
     bar->setPosition(tern::Vec2(0, H - H / 6));
     scene->addChild(bar);
     frame();
@@ -667,7 +687,7 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
                          std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
             // The bar as the match screen makes it, a sixth of the screen high.
             TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
-                                                     tern::Size(size.width, size.height / 6));
+                                                     game::test::sharedFlow(), tern::Size(size.width, size.height / 6));
             const float cover = bar->getCoveredHeight();
             ASSERT_GT(cover, 0.0f);
             const float free = size.height - cover;
@@ -675,15 +695,19 @@ TEST_F(HudScreensGL, OverlaysKeepTheirTitlesAndPanelsBelowTheScoreBarAtAnyWindow
             tern::Node* overlay = nullptr;
             if (c.overlay == std::string("pause")) {
                 auto* pause =
-                    PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), size, cover);
+                    PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                     game::test::sharedServer(), game::test::sharedFlow(), size, cover);
                 overlay = pause;
                 scene->addChild(overlay, 5);
                 ASSERT_TRUE(frameUntil([&] { return pause->hasContents(); }));
             } else if (c.overlay == std::string("menu")) {
-                overlay = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size, cover);
+                overlay = IngameMenuLayer::createWithSize(game::test::sharedMatch(), game::test::sharedServer(),
+                                                          game::test::sharedFlow(), size, cover);
                 scene->addChild(overlay, 5);
             } else {
-                overlay = GameOverLayer::createWithSize(game::test::sharedMatch(), size, cover);
+                overlay =
+                    GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                  game::test::sharedServer(), game::test::sharedFlow(), size, cover);
                 scene->addChild(overlay, 5);
                 frames(6, 160);  // the announcement, grown to its size
                 collectPlacedBoxes(overlay, overlay, &boxes);
@@ -724,8 +748,10 @@ TEST_F(HudScreensGL, ResultTableTextsStayInsideTheirRows) {
     for (const tern::Size& size : sizes) {
         SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
         TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
-                                                 tern::Size(size.width, size.height / 6));
-        auto* result = GameOverLayer::createWithSize(game::test::sharedMatch(), size, bar->getCoveredHeight());
+                                                 game::test::sharedFlow(), tern::Size(size.width, size.height / 6));
+        auto* result = GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                     game::test::sharedServer(), game::test::sharedFlow(), size,
+                                                     bar->getCoveredHeight());
         scene->addChild(result, 5);
         frames(33, 160);
         ASSERT_TRUE(frameUntil([&] { return result->isTableShown(); }));

@@ -265,7 +265,8 @@ TEST_F(HudTest, TheBarReadsTheMatchItIsHanded) {
         SCOPED_TRACE(testing::Message() << "host " << c.host << ", online " << c.online);
         game::test::OwnMatch own(c.host, record);
         own.setOnlineMultiplayer(c.online);
-        TopLayer* bar = TopLayer::createWithSize(own, game::test::sharedHost(), tern::Size(1024, 96));
+        TopLayer* bar =
+            TopLayer::createWithSize(own, game::test::sharedHost(), game::test::sharedFlow(), tern::Size(1024, 96));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPing() != nullptr, c.ping);
         bar->getTeamScores()->onScoreUpdate();
@@ -290,7 +291,9 @@ TEST_F(HudTest, TeamWithoutSlotsOrRecordWithoutScoresShowsUnknownAndNil) {
     scores->onScoreUpdate();
     EXPECT_EQ(scores->getScoreCountLabel()->getString(), "0-0");
 
-    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(1024, 576));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(1024, 576));
     result->createScore(tern::Size(1024, 576));
     ASSERT_EQ(result->getRows().size(), 3u);  // header and both sides, with empty portrait areas
 
@@ -337,7 +340,8 @@ TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     const tern::Size size(1024, 576);
 
     model->showIngameMenuLayer(true);
-    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
+    IngameMenuLayer* menu = IngameMenuLayer::createWithSize(game::test::sharedMatch(), game::test::sharedServer(),
+                                                            game::test::sharedFlow(), size);
     container->addChild(menu, 0, 1);
     EXPECT_TRUE(model->isIngameMenuVisible());
     // Replaced by another modal layer: the record no longer claims a menu.
@@ -348,9 +352,11 @@ TEST_F(HudTest, MenuVisibilityRecordFollowsTheMenuHoweverItGoes) {
     // A fresh menu replacing the old one keeps the record up.
     container->removeChildByTag(1);
     model->showIngameMenuLayer(true);
-    IngameMenuLayer* first = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
+    IngameMenuLayer* first = IngameMenuLayer::createWithSize(game::test::sharedMatch(), game::test::sharedServer(),
+                                                             game::test::sharedFlow(), size);
     container->addChild(first, 0, 1);
-    IngameMenuLayer* second = IngameMenuLayer::createWithSize(game::test::sharedMatch(), size);
+    IngameMenuLayer* second = IngameMenuLayer::createWithSize(game::test::sharedMatch(), game::test::sharedServer(),
+                                                              game::test::sharedFlow(), size);
     container->addChild(second, 0, 2);
     container->removeChild(first);
     EXPECT_TRUE(model->isIngameMenuVisible());
@@ -376,12 +382,15 @@ TEST_F(HudTest, MissingPicturesAndFontsLeaveTheirChildrenOutWithALogLine) {
     files->setSearchPaths({});
     tern::test::LogCapture log;
 
-    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), tern::Size(1024, 96));
+    TopLayer* bar = TopLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                             game::test::sharedFlow(), tern::Size(1024, 96));
     EXPECT_EQ(bar->getPauseButton(), nullptr);
     EXPECT_EQ(bar->getTeamScores()->getScoreCountLabel(), nullptr);
     bar->getTeamScores()->onScoreUpdate();
     bar->getTimeLayer()->fixedUpdate(0.1f);
-    GameOverLayer* result = GameOverLayer::createWithSize(game::test::sharedMatch(), tern::Size(1024, 576));
+    GameOverLayer* result =
+        GameOverLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer(),
+                                      game::test::sharedFlow(), tern::Size(1024, 576));
     result->createScore(tern::Size(1024, 576));
     EXPECT_EQ(result->getRows().size(), 3u);
     EXPECT_EQ(CountdownLayer::createWithTotalMs(3000)->getLabel(), nullptr);

@@ -401,6 +401,7 @@ TEST_F(MatchContainerTest, GoalShowsTheBannerAloneEvenWithoutSlotsOrCounts) {
 
 TEST_F(MatchContainerTest, CampaignScreensTakeTheModalSlotAndPauseTheInterface) {
     container->showModalUILayer(PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                                 game::test::sharedServer(), game::test::sharedFlow(),
                                                                  container->getContentSize()));
     post(EventNames::LEVELMODEL_LEVEL_WON);
     ASSERT_NE(dynamic_cast<GameWonLayer*>(modal()), nullptr);
@@ -455,6 +456,7 @@ TEST_F(MatchContainerTest, SpeechPanelComesOnceFadesOutOnStopAndLeavesAtOnceOnTe
 
 TEST_F(MatchContainerTest, TimeoutPutsTheResultScreenInPlaceOfAnOpenOverlay) {
     container->showModalUILayer(PauseByHostLayer::createWithSize(game::test::sharedMatch(), game::test::sharedHost(),
+                                                                 game::test::sharedServer(), game::test::sharedFlow(),
                                                                  container->getContentSize()));
     ScreenFlow::sharedInstance()->timeout();
     ASSERT_NE(dynamic_cast<GameOverLayer*>(modal()), nullptr);

@@ -39,7 +39,8 @@ struct LevelObserverTest : testing::Test {
         game::test::headlessDirector();
         game::test::netModel();
         observer =
-            LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost());
+            LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                                  game::test::sharedServer(), game::test::sharedFlow());
         observer->retain();
     }
     ~LevelObserverTest() override { observer->release(); }
@@ -185,7 +186,8 @@ TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenA
     game::test::MatchSimulation sim;
     ASSERT_TRUE(sim.start("uu..", "nn.."));
     LevelObserver* observer =
-        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost());
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                              game::test::sharedServer(), game::test::sharedFlow());
     observer->retain();
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER});
     ServerModel* server = ServerModel::sharedInstance();

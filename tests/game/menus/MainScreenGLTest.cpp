@@ -338,7 +338,8 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
         post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);  // a joiner comes from START A GAME
         run(1);
         Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
-                                        game::test::sharedClient(), "host-a");
+                                        game::test::sharedClient(), game::test::sharedServer(),
+                                        game::test::sharedFlow(), "host-a");
         game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
         run(0.1f);
         PlayerSlotData* seat = offered->getTeamByIndex(1)->getSlotByIndex(0);
@@ -395,7 +396,7 @@ TEST_F(MenusGLTest, HowToPlayOpenedInTheLobbyLeadsBackThereAndOnlyLeavingTheLobb
     run(1);
     ASSERT_EQ(containers.size(), 1u);
     EXPECT_EQ(containers[0].mapName, "dmk-map-1-regular.tmx");
-    QuitLevelCMD::createAndRun();
+    QuitLevelCMD::createAndRun(game::test::sharedServer());
     ScreenFlow::sharedInstance()->showModeSelect();
     run(1);
 
@@ -766,7 +767,8 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
         {"SELECT PLAYERS",
          [this] {
              StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
-                                          game::test::sharedSession(), game::test::sharedClient());
+                                          game::test::sharedSession(), game::test::sharedClient(),
+                                          game::test::sharedFlow());
              run(0.5f);
              post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
          }},

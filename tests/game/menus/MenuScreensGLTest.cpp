@@ -93,7 +93,8 @@ struct BrowserRecorder {
 
 TEST_F(MenusGLTest, TheStartScreenMovesOnByItsButtonOrAfterTenSeconds) {
     game::test::EventRecorder events({"EVENT_SHOW_MORE_GAMES_AND_START"}, false);
-    auto* start = StartLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* start = StartLayer::createWithSize(game::test::sharedFlow(),
+                                             tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(start);
     start->TouchEnd(nullptr, kCanceled);
     start->TouchEnd(nullptr, tern::ui::Widget::TouchEventType::BEGAN);
@@ -118,7 +119,8 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     // No endpoint and no links (the defaults): a click sends nothing and opens nothing.
     ASSERT_EQ(UsageLog::sharedInstance()->getWebEndpoint(), "");
     ASSERT_EQ(MenuLinks::getLink(MenuLinks::Link::Facebook), "");
-    auto* hub = MoreGamesPreviewLayer::createWithSize(tern::Size(1100, 834));
+    auto* hub = MoreGamesPreviewLayer::createWithSize(game::test::sharedUsage(), game::test::sharedFlow(),
+                                                      tern::Size(1100, 834));
     scene->addChild(hub);
     EXPECT_FALSE(hasText(hub, MoreGamesPreviewLayer::kVersion)) << "no version label at 1100";
     std::vector<QVGamepadButton*> buttons = buttonsUnder(hub);
@@ -137,7 +139,8 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
     MenuLinks::setLink(MenuLinks::Link::Facebook, "https://facebook.example/grubbleton");
     MenuLinks::setLink(MenuLinks::Link::Twitter, "javascript:alert(1)");
     MenuLinks::setLink(MenuLinks::Link::Newsletter, "file:///etc/passwd");
-    auto* wide = MoreGamesPreviewLayer::createWithSize(tern::Size(1101, 834));
+    auto* wide = MoreGamesPreviewLayer::createWithSize(game::test::sharedUsage(), game::test::sharedFlow(),
+                                                       tern::Size(1101, 834));
     scene->addChild(wide);
     EXPECT_TRUE(hasText(wide, MoreGamesPreviewLayer::kVersion));
     buttons = buttonsUnder(wide);
@@ -154,7 +157,8 @@ TEST_F(MenusGLTest, TheStartHubLogsEachLinkClickAndOpensOnlyWebAddresses) {
 TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLinks) {
     BrowserRecorder browser;
     ASSERT_EQ(UsageLog::sharedInstance()->getWebEndpoint(), "");
-    auto* news = MoreGamesLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* news = MoreGamesLayer::createWithSize(game::test::sharedUsage(),
+                                                tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(news);
     ASSERT_EQ(news->getListView()->getItems().size(), 1u);
     EXPECT_TRUE(hasText(news->getListView(), MoreGamesLayer::kNoNewsText));
@@ -209,9 +213,9 @@ TEST_F(MenusGLTest, TheNewsListSaysItHasNoNewsWithoutAnEndpointAndOpensOnlyWebLi
 
 TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                  game::test::sharedSession(), game::test::sharedClient(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     EXPECT_TRUE(modes->getNoMatchesLabel()->isVisible());
@@ -265,9 +269,9 @@ TEST_F(MenusGLTest, TheModeSelectionListsTheHostsFoundAndJoinsTheOnePressed) {
 
 TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOff) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                  game::test::sharedSession(), game::test::sharedClient(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     tern::Label* hint = modes->getNoMatchesLabel();
@@ -309,9 +313,9 @@ TEST_F(MenusGLTest, TheModeSelectionSaysWhyTheLanIsNotSearchedWhileDiscoveryIsOf
 
 TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhole) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                  game::test::sharedSession(), game::test::sharedClient(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* modes = ModeSelectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(modes);
     run(0.3f);
     game::test::LoopbackPlatform::inject(
@@ -354,9 +358,9 @@ TEST_F(MenusGLTest, AHostRowLeavesThePanelsPictureClearAndShowsItsFocusFrameWhol
 TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHosts) {
     game::test::LoopbackPlatform platform;
     NumberUtils::setSeed(7);
-    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                     game::test::sharedSession(), game::test::sharedClient(),
-                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     SingleTeamPreselect* left = teams->getT0Preselect();
     SingleTeamPreselect* right = teams->getT1Preselect();
@@ -416,9 +420,9 @@ TEST_F(MenusGLTest, TeamPreselectionKeepsTheLooksApartShakesAnUnplayableOneAndHo
               6);
 
     // A later visit shows the looks chosen last.
-    auto* again = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                     game::test::sharedSession(), game::test::sharedClient(),
-                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* again = TeamPreselectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     EXPECT_EQ(again->getT0Preselect()->getCurrentStyle(), 2);
     EXPECT_EQ(again->getT1Preselect()->getCurrentStyle(), 6);
 }
@@ -427,14 +431,16 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
     game::test::LoopbackPlatform platform;
     const tern::Size size(menus::test::kWidth, menus::test::kHeight - 66);
     auto* lan = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                   game::test::sharedSession(), game::test::sharedClient(), size);
+                                                   game::test::sharedSession(), game::test::sharedClient(),
+                                                   game::test::sharedFlow(), size);
     scene->addChild(lan);
     EXPECT_EQ(buttonTitled(lan, "HOST ONLINE MATCH"), nullptr);
     lan->removeFromParent();
 
     ServerModel::setRelayAvailable(true);
     auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                     game::test::sharedSession(), game::test::sharedClient(), size);
+                                                     game::test::sharedSession(), game::test::sharedClient(),
+                                                     game::test::sharedFlow(), size);
     ServerModel::setRelayAvailable(false);
     scene->addChild(teams);
     press(buttonTitled(teams, "HOST ONLINE MATCH"));
@@ -447,9 +453,9 @@ TEST_F(MenusGLTest, TeamPreselectionHostsOnlineOnlyWithARelay) {
 // A match that cannot be hosted says why, as far as the platform said, within the screen's width.
 TEST_F(MenusGLTest, AMatchThatCannotBeHostedSaysWhyOnTheTeamPreselection) {
     game::test::LoopbackPlatform platform;
-    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                     game::test::sharedSession(), game::test::sharedClient(),
-                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     struct Case {
         const char* report;
@@ -486,7 +492,8 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
     game::test::LoopbackPlatform platform;
     game::test::EventRecorder events({EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER}, false);
     // Sized as the whole window, its button stands exactly at the window's centre.
-    auto* lost = ConnectionLostLayer::createWithSize(tern::Size(menus::test::kWidth, menus::test::kHeight));
+    auto* lost = ConnectionLostLayer::createWithSize(game::test::sharedServer(), game::test::sharedFlow(),
+                                                     tern::Size(menus::test::kWidth, menus::test::kHeight));
     scene->addChild(lost);
     QVGamepadButton* quit = buttonTitled(lost, "QUIT LEVEL");
     ASSERT_NE(quit, nullptr);
@@ -546,7 +553,7 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     ServerModel* server = ServerModel::sharedInstance();
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     MatchData* match = server->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
@@ -554,9 +561,9 @@ TEST_F(MenusGLTest, PlayerSelectionSeatsThePressingGamepadAndTheHostAddsComputer
     ASSERT_EQ(match->getTeamByIndex(0)->getSlotUIDByGamepad("padB"),
               match->getTeamByIndex(0)->getSlotByIndex(1)->slotUid);
 
-    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
-                                                  game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(
+        game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(), game::test::sharedServer(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     EXPECT_FALSE(teams->getStartButton()->isVisible()) << "team 1 is empty";
@@ -610,12 +617,12 @@ TEST_F(MenusGLTest, PlayerSelectionTitlesStandOverTheirArrowsAndTheArrowsOverThe
     GamepadModel::sharedInstance()->connectGamepad("padB");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     const float height = menus::test::kHeight - 66;
     auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
                                                   game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, height));
+                                                  game::test::sharedFlow(), tern::Size(menus::test::kWidth, height));
     scene->addChild(teams);
     run(0.2f);
     // Two people and two computer players in team 0, four computer players in team 1.
@@ -682,7 +689,7 @@ TEST_F(MenusGLTest, PlayerSelectionKeepsTheTitlesAndButtonsOffThePitchLines) {
     addMainScreen();
     run(1);
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     tern::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
     run(1.5f);
@@ -755,7 +762,7 @@ TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
     game::test::LoopbackPlatform platform{true};
     ServerModel* server = ServerModel::sharedInstance();
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     MatchData* match = server->match().getArenaMatchData();
     ASSERT_NE(match, nullptr);
@@ -765,9 +772,9 @@ TEST_F(MenusGLTest, PlayerSelectionSaysTheMatchIsFullUntilAJoinSeatsThePad) {
             std::to_string(10 + i),
             R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"other)" + std::to_string(i) + "\"}");
     }
-    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
-                                                  game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(
+        game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(), game::test::sharedServer(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     ASSERT_EQ(match->getTotalUsers(), 8);
@@ -825,13 +832,14 @@ TEST_F(MenusGLTest, TheTopBarsTitleMovesIntoTheBarOnLowWindowsAndItsButtonsPostB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windowHeight);
         view->setDesignResolutionSize(menus::test::kWidth, c.windowHeight, tern::ResolutionPolicy::FIT);
-        auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+        auto* bar =
+            MainScreenTopNavLayer::createWithSize(game::test::sharedFlow(), tern::Size(menus::test::kWidth, 66));
         EXPECT_FLOAT_EQ(bar->getTitle()->getPositionY(), c.titleY);
     }
     view->setDesignResolutionSize(menus::test::kWidth, menus::test::kHeight, tern::ResolutionPolicy::FIT);
 
     game::test::EventRecorder events({MainScreenTopNavLayer::kGoBackEvent, EventNames::SHOW_CONTROLS}, false);
-    auto* bar = MainScreenTopNavLayer::createWithSize(tern::Size(menus::test::kWidth, 66));
+    auto* bar = MainScreenTopNavLayer::createWithSize(game::test::sharedFlow(), tern::Size(menus::test::kWidth, 66));
     scene->addChild(bar);
     EXPECT_TRUE(bar->getBackBtn()->getContentSize().equals(tern::Size(180, 62)));
     EXPECT_EQ(bar->getBackBtn()->getPosition(), tern::Vec2(94, 33));
@@ -866,11 +874,11 @@ TEST_F(MenusGLTest, PlayerSelectionFocusMovesToTheNearestButtonInThePressedDirec
     GamepadModel::sharedInstance()->connectGamepad("padA");
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
-    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
-                                                  game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(
+        game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(), game::test::sharedServer(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     TeamSelectSlots* left = teams->getTsLeft();
@@ -953,12 +961,12 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
     PlayerModel::sharedInstance()->preferredTeamIndex = 0;
     ServerModel* server = ServerModel::sharedInstance();
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     server->hostSenders().sendAddNpcFromHost(1);
-    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
-                                                  game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(
+        game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(), game::test::sharedServer(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.3f);
     ASSERT_TRUE(teams->getStartButton()->isVisible());
@@ -996,8 +1004,9 @@ TEST_F(MenusGLTest, StartIsRefusedInTheLobbyWhileAMatchMapCannotBeRead) {
 TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostScreenBeforeTheMatch) {
     game::test::LoopbackPlatform platform{true};
     // The application's observer turns the lost connection into the screen.
-    tern::RefPtr<LevelObserver> observer(
-        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost()));
+    tern::RefPtr<LevelObserver> observer(LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(),
+                                                               game::test::sharedHost(), game::test::sharedServer(),
+                                                               game::test::sharedFlow()));
     addMainScreen();
     run(1);
     ServerModel::sharedInstance()->connect2Host("host-b");
@@ -1020,8 +1029,9 @@ TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostSc
 // that it was lost.
 TEST_F(MenusGLTest, AClientIsToldWhetherItsHostLeftOrItsConnectionWasLost) {
     game::test::LoopbackPlatform platform{true};
-    tern::RefPtr<LevelObserver> observer(
-        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost()));
+    tern::RefPtr<LevelObserver> observer(LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(),
+                                                               game::test::sharedHost(), game::test::sharedServer(),
+                                                               game::test::sharedFlow()));
     addMainScreen();
     run(1);
     struct Case {
@@ -1058,7 +1068,7 @@ TEST_F(MenusGLTest, TheLobbyReadsTheMatchItIsHanded) {
         SCOPED_TRACE(host ? "host" : "client");
         game::test::OwnMatch own(host, record);
         auto* teams = TeamSelectLayer::createWithSize(own, game::test::sharedSession(), game::test::sharedHost(),
-                                                      game::test::sharedServer(),
+                                                      game::test::sharedServer(), game::test::sharedFlow(),
                                                       tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
         ASSERT_NE(teams, nullptr);
         PlayerContainerLayer* tile = teams->getTsRight()->getTile(0);

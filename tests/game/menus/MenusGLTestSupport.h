@@ -24,6 +24,7 @@
 #include "game/widgets/QVGamepadButton.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
+#include "support/game/HandedRoles.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
@@ -127,7 +128,7 @@ protected:
     }
 
     MainScreen* addMainScreen() {
-        main = MainScreen::createWithSize(window);
+        main = MainScreen::createWithSize(game::test::sharedModels(), window);
         main->setPosition(tern::Vec2(window.width / 2, window.height / 2));
         scene->addChild(main);
         return main;

@@ -89,7 +89,7 @@ struct MouseRejoinTest : MenusGLTest {
         key(Key::KEY_F1, true);
         key(Key::KEY_F1, false);
         ASSERT_TRUE(connected());
-        QuitLevelCMD::createAndRun();
+        QuitLevelCMD::createAndRun(game::test::sharedServer());
         run(0.1f);
         ASSERT_FALSE(connected());
     }
@@ -111,7 +111,7 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     game::test::LoopbackPlatform platform;
     const std::string mouse = keyboard->getGamepadName();
     Connect2ServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
-                                    "host-a");
+                                    game::test::sharedServer(), game::test::sharedFlow(), "host-a");
     game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveOpenEventFromHost);
     run(0.1f);
     // Kept past the frames that free the commands carrying it.
@@ -120,9 +120,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
     menus::test::hostSendsMatch(offered, MATCH_STATE_PREPARE);
     run(0.1f);
 
-    auto* teams = TeamSelectLayer::createWithSize(game::test::sharedMatch(), game::test::sharedSession(),
-                                                  game::test::sharedHost(), game::test::sharedServer(),
-                                                  tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamSelectLayer::createWithSize(
+        game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(), game::test::sharedServer(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     PlayerContainerLayer* tile = teams->getTsRight()->getTile(1);
@@ -161,9 +161,9 @@ TEST_F(MouseRejoinTest, AClientWhoOnlyClicksIsSeatedReportedReadyAndMovedByItsKe
 TEST_F(MouseRejoinTest, AHostWhoOnlyClicksSitsInItsOwnMatchAsItsFirstPlayer) {
     game::test::LoopbackPlatform platform{true};
     const std::string mouse = keyboard->getGamepadName();
-    auto* teams = TeamPreselectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                     game::test::sharedSession(), game::test::sharedClient(),
-                                                     tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
+    auto* teams = TeamPreselectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(menus::test::kWidth, menus::test::kHeight - 66));
     scene->addChild(teams);
     run(0.2f);
     clickOn(teams->getT0Preselect()->getBtnTeam());

@@ -273,7 +273,8 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
     game::test::LoopbackPlatform platform{true};
     GamepadModel::sharedInstance()->connectGamepad(keyboard());
     LevelObserver* observer =
-        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost());
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                              game::test::sharedServer(), game::test::sharedFlow());
     observer->retain();
     addMainScreen();
     run(1);

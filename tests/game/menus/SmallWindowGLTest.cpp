@@ -201,7 +201,7 @@ TEST_F(MenusLowWindowGLTest, TheTopRowsTitlesKeepClearOfTheScreensTitleAndThePit
     GamepadModel::sharedInstance()->connectGamepad(keyboard());
     addMainScreen();
     StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
-                                 game::test::sharedClient());
+                                 game::test::sharedClient(), game::test::sharedFlow());
     run(0.5f);
     post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
     run(1.2f);
@@ -243,9 +243,9 @@ TEST_F(MenusLowWindowGLTest, TheTopRowsTitlesKeepClearOfTheScreensTitleAndThePit
 // The platform's reasons are Avahi's error texts; the longest run to some 35 letters.
 TEST_F(MenusSmallWindowGLTest, TheLanDiscoveryNoticeKeepsItsSizeWhateverTheReason) {
     game::test::LoopbackPlatform platform;
-    auto* modes = ModeSelectLayer::createWithSize(game::test::sharedServer(), game::test::sharedMatch(),
-                                                  game::test::sharedSession(), game::test::sharedClient(),
-                                                  tern::Size(window.width, window.height - 66));
+    auto* modes = ModeSelectLayer::createWithSize(
+        game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedClient(),
+        game::test::sharedFlow(), tern::Size(window.width, window.height - 66));
     scene->addChild(modes);
     run(0.3f);
     tern::Label* hint = modes->getNoMatchesLabel();
@@ -332,7 +332,8 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
         {"SELECT PLAYERS",
          [this] {
              StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(),
-                                          game::test::sharedSession(), game::test::sharedClient());
+                                          game::test::sharedSession(), game::test::sharedClient(),
+                                          game::test::sharedFlow());
              run(0.5f);
              post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
          }},
