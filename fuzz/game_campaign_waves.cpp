@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The document as a wave record.
     checkRecord(map);
 
-    // The document as a wave entry, in a wave without a world: built, its spawns run and every
+    // The document as a wave entry, in a wave without a world or models: built, its spawns run and every
     // piece stepped and paused.
     CurrentMatch& match = *CurrentMatch::sharedInstance();
     HostSenders& host = *HostSenders::sharedInstance();
     LevelWave* wave = new LevelWave();
-    wave->initWithWaveProperties(nullptr, match, host, map);
+    wave->initWithWaveProperties(nullptr, match, host, nullptr, map);
     for (DefaultLevelAction* action : wave->getActions()) {
         if (auto* spawn = dynamic_cast<ActionWaveSpawn*>(action)) spawn->run();
     }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The document as a spawn action's "value".
     ActionWaveSpawn* spawn = ActionWaveSpawn::create();
-    spawn->setupWithProperties(nullptr, match, host, {{"value", document}, {"delay", tern::Value(0)}});
+    spawn->setupWithProperties(nullptr, match, host, nullptr, {{"value", document}, {"delay", tern::Value(0)}});
     spawn->run();
     spawn->update(0.1f);
 

@@ -1,5 +1,7 @@
 #include "game/campaign/DefaultLevelAction.h"
 
+#include "game/models/GameModels.h"
+
 #include "game/base/GameLog.h"
 #include "game/base/RetainedSetter.h"
 
@@ -16,17 +18,20 @@ void DefaultLevelAction::pause(bool) {}
 
 void DefaultLevelAction::update(float) {}
 
-bool DefaultLevelAction::setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host) {
+bool DefaultLevelAction::setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                        const GameModels* models) {
     _world = world;
     _match = &match;
     _host = &host;
+    _saved = models ? &models->saved : nullptr;
+    _flow = models ? &models->flow : nullptr;
     return true;
 }
 
 bool DefaultLevelAction::setupWithProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
-                                             const tern::ValueMap& properties) {
+                                             const GameModels* models, const tern::ValueMap& properties) {
     _properties = properties;
-    return setupWithWorld(world, match, host);
+    return setupWithWorld(world, match, host, models);
 }
 
 void DefaultLevelAction::setAdditionalParameterFromObservers(tern::Ref* parameter) {

@@ -3,8 +3,9 @@
 // speech, open doors, move on). The wave runs an action when it starts, or when one of its observers
 // applies it, then updates it every frame while the wave is not paused. An action keeps its entry of
 // the level script as its property map and reads its own keys from it. The level runs on the host:
-// an action is handed the match it reads and the host's senders its changes go out through (neither
-// owned; both outlive it). Main thread only.
+// an action is handed the match it reads, the host's senders its changes go out through and the
+// game's models (the persisted progress, the screen flow the doors open through; null for none, a
+// harness's wave: the actions that need them do nothing); none owned, all outlive it. Main thread only.
 #include <string>
 
 #include "tern/base/Create.h"
@@ -12,7 +13,10 @@
 #include "tern/base/Value.h"
 
 class CurrentMatch;
+class GlobalLevelModel;
 class HostSenders;
+class ScreenFlow;
+struct GameModels;
 class qvGameWorld;
 
 class DefaultLevelAction : public tern::Ref {
@@ -25,10 +29,11 @@ public:
     virtual void update(float dt);
 
     // Keeps the world (not retained) and the roles; true.
-    virtual bool setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host);
+    virtual bool setupWithWorld(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
+                                const GameModels* models);
     // Copies the properties, then setupWithWorld.
     virtual bool setupWithProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
-                                     const tern::ValueMap& properties);
+                                     const GameModels* models, const tern::ValueMap& properties);
     // The parameter the observer that applied this action handed over (retained), or null.
     virtual tern::Ref* getAdditionalParameterFromObservers() const { return _additionalParameterFromObservers; }
     virtual void setAdditionalParameterFromObservers(tern::Ref* parameter);
@@ -47,6 +52,8 @@ protected:
     // Null until set up.
     const CurrentMatch* _match = nullptr;
     HostSenders* _host = nullptr;
+    GlobalLevelModel* _saved = nullptr;
+    ScreenFlow* _flow = nullptr;
     tern::ValueMap _properties;
 };
 

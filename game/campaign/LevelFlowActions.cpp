@@ -27,8 +27,8 @@ void ActionNextLevel::run() {
     }
     const int mode = current->getCurrentMode();
     const int level = current->getCurrentLevel();
-    GlobalLevelModel::sharedInstance()->unlockLevel(mode, level + 1, 0);
-    GlobalLevelModel::sharedInstance()->saveTempCoins();
+    _saved->unlockLevel(mode, level + 1, 0);
+    _saved->saveTempCoins();
     ItemModel::sharedInstance()->removeAppliedItems();
     SpeechModel::sharedInstance()->stopSpeech();
     match->setCurrentLevel(level + 1);
@@ -48,7 +48,11 @@ void ActionOpenDoors::run() {
             return;
         }
     }
-    ScreenFlow::sharedInstance()->openDoors(id);
+    if (!_flow) {
+        gameLog("ActionOpenDoors::run before its set-up; no door opens");
+        return;
+    }
+    _flow->openDoors(id);
 }
 
 // ActionSpeech

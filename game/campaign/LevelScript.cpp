@@ -6,8 +6,8 @@
 #include "game/campaign/LevelWave.h"
 
 LevelScript* LevelScript::createWithLevel(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
-                                          const tern::ValueMap& level) {
-    auto* script = new LevelScript(match, host);
+                                          const GameModels& models, const tern::ValueMap& level) {
+    auto* script = new LevelScript(match, host, models);
     script->_world = world;
     if (const tern::ValueVector* waves = LevelProperties::readList(level, "waves", "LevelScript")) {
         script->_waves = *waves;
@@ -34,7 +34,7 @@ void LevelScript::startWave(int index) {
     gameLog("LevelScript: wave %i of %i", index, getTotalWaves());
     _wave = new LevelWave();
     const tern::Value& entry = _waves[static_cast<size_t>(index)];
-    _wave->initWithWaveProperties(_world, _match, _host,
+    _wave->initWithWaveProperties(_world, _match, _host, &_models,
                                   entry.getType() == tern::Value::Type::MAP ? entry.asValueMap() : tern::ValueMap());
     _wave->startWave();
     if (_paused) _wave->pause(true);

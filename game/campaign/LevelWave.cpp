@@ -11,10 +11,11 @@ LevelWave::LevelWave() { gameLogLifecycle("LevelWave", "constructor"); }
 LevelWave::~LevelWave() { gameLogLifecycle("LevelWave", "destructor"); }
 
 bool LevelWave::initWithWaveProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
-                                       const tern::ValueMap& properties) {
+                                       const GameModels* models, const tern::ValueMap& properties) {
     _world = world;
     _match = &match;
     _host = &host;
+    if (models) _models.emplace(*models);
     static const tern::ValueVector kEmpty;
     const tern::ValueVector* observers = LevelProperties::readList(properties, "observers", "LevelWave");
     const tern::ValueVector* actions = LevelProperties::readList(properties, "actions", "LevelWave");
@@ -71,7 +72,7 @@ bool LevelWave::initWithWaveProperties(qvGameWorld* world, const CurrentMatch& m
 
 DefaultLevelAction* LevelWave::createActionByName(std::string name) {
     DefaultLevelAction* action = LevelActionFactory::createActionByName(name);
-    if (action) action->setupWithWorld(_world, *_match, *_host);
+    if (action) action->setupWithWorld(_world, *_match, *_host, _models ? &*_models : nullptr);
     return action;
 }
 
@@ -89,7 +90,7 @@ DefaultLevelAction* LevelWave::createActionByProperties(const tern::ValueMap& pr
         gameLog("LevelWave: unknown action name \"%s\"; skipped", name.c_str());
         return nullptr;
     }
-    action->setupWithProperties(_world, *_match, *_host, properties);
+    action->setupWithProperties(_world, *_match, *_host, _models ? &*_models : nullptr, properties);
     return action;
 }
 

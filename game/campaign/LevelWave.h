@@ -11,7 +11,10 @@
 //
 // Once every spawning action of the wave has spent its list, the wave arms its kill-all observers.
 // Main thread only.
+#include <optional>
 #include <string>
+
+#include "game/models/GameModels.h"
 
 #include "tern/base/Ref.h"
 #include "tern/base/Value.h"
@@ -28,9 +31,10 @@ public:
     LevelWave();
     ~LevelWave() override;
 
-    // Builds the wave; true. Its actions are handed the roles (not owned; they outlive the wave).
+    // Builds the wave; true. Its actions are handed the roles and the models (not owned; they outlive
+    // the wave; null models for none).
     bool initWithWaveProperties(qvGameWorld* world, const CurrentMatch& match, HostSenders& host,
-                                const tern::ValueMap& properties);
+                                const GameModels* models, const tern::ValueMap& properties);
     static bool hasProperty(const tern::ValueMap& properties, std::string key) { return properties.count(key) != 0; }
     // The named action with the wave's world, or null.
     DefaultLevelAction* createActionByName(std::string name);
@@ -55,6 +59,7 @@ private:
     qvGameWorld* _world = nullptr;
     const CurrentMatch* _match = nullptr;
     HostSenders* _host = nullptr;
+    std::optional<GameModels> _models;
     bool _paused = false;
     tern::Vector<DefaultLevelAction*> _actions;
     tern::Vector<DefaultLevelObserver*> _observers;

@@ -39,7 +39,8 @@ struct LevelActionsTest : testing::Test {
     template <class T>
     T* action(const tern::ValueMap& properties = {}) {
         T* made = T::create();
-        made->setupWithProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), properties);
+        made->setupWithProperties(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                  game::test::HandedModels(), properties);
         return made;
     }
     std::vector<SentCommand> spawned() { return TestHost::named(host.flush(), "NewElementCommand"); }

@@ -72,8 +72,8 @@ TEST_F(LevelScenarioTest, GeneratedLevelFromSpawnsToOpenDoors) {
     world.addSpawnPoint({200, 200});
     world.addSpawnPoint({600, 200});
     world.addPlayer(11, {400, 1000});
-    LevelScript* script =
-        LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(), level1);
+    LevelScript* script = LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                                       game::test::sharedModels(), level1);
     ASSERT_EQ(script->getTotalWaves(), 2);
     script->start();
 
@@ -120,8 +120,8 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
     world.addSpawnPoint({2000, 2000});
     world.addPlayer(11, {100, 100});
     world.addSoldier(9001, {900, 100}, 4);  // a placed soldier the level talks through
-    LevelScript* script =
-        LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(), level);
+    LevelScript* script = LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                                       game::test::sharedModels(), level);
     script->start();
 
     std::vector<SentCommand> speeches;
@@ -162,7 +162,7 @@ TEST_F(LevelScenarioTest, KillsDistanceAndSpeechEventsDriveAHandMadeWave) {
 
 TEST_F(LevelScenarioTest, ALevelWithoutWavesDoesNothing) {
     LevelScript* script = LevelScript::createWithLevel(&world, game::test::sharedMatch(), game::test::sharedHost(),
-                                                       {{"waves", tern::Value(3)}});
+                                                       game::test::sharedModels(), {{"waves", tern::Value(3)}});
     script->start();
     script->update(1.0f);
     EXPECT_EQ(script->getCurrentWaveIndex(), -1);

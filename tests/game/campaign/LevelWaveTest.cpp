@@ -101,8 +101,8 @@ TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
         SCOPED_TRACE(c.what);
         tern::test::LogCapture log;
         LevelWave* built = new LevelWave();
-        EXPECT_TRUE(
-            built->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), c.entry));
+        EXPECT_TRUE(built->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                                  game::test::HandedModels(), c.entry));
         EXPECT_EQ(built->getObservers().size(), static_cast<int64_t>(c.observers));
         EXPECT_EQ(built->getActions().size(), static_cast<int64_t>(c.actions));
         if (c.logged) {
@@ -120,7 +120,7 @@ TEST_F(LevelWaveTest, BrokenEntriesAreLoggedAndSkipped) {
 TEST_F(LevelWaveTest, ObserverActionsByNameOrByEntry) {
     const tern::ValueMap doorEntry = {{"name", str("ActionOpenDoors")}, {"elementMapID", tern::Value(4)}};
     wave->initWithWaveProperties(
-        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        &world, game::test::sharedMatch(), game::test::sharedHost(), game::test::HandedModels(),
         {{"observers", list({map({{"name", str("KillNpcObserver")}, {"action", str("ActionOpenDoors")}}),
                              map({{"name", str("TeleportObserver")}, {"action", map(doorEntry)}}),
                              map({{"name", str("SpeechStopObserver")}, {"action", str("NoSuchAction")}}),
@@ -142,7 +142,7 @@ TEST_F(LevelWaveTest, ObserverActionsByNameOrByEntry) {
 
 TEST_F(LevelWaveTest, PausingTellsEveryoneOnceAndStartingResumesFirst) {
     wave->initWithWaveProperties(
-        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        &world, game::test::sharedMatch(), game::test::sharedHost(), game::test::HandedModels(),
         {{"observers", list({map({{"name", str("KillNpcObserver")}, {"value", tern::Value(5)}})})}});
     auto* killer = static_cast<KillNpcObserver*>(wave->getObservers().at(0));
     RecordingAction* action = new RecordingAction();
@@ -169,7 +169,8 @@ TEST_F(LevelWaveTest, PausingTellsEveryoneOnceAndStartingResumesFirst) {
 }
 
 TEST_F(LevelWaveTest, AppliedActionsJoinOncePerFiringAndWaitWhilePaused) {
-    wave->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), {});
+    wave->initWithWaveProperties(&world, game::test::sharedMatch(), game::test::sharedHost(),
+                                 game::test::HandedModels(), {});
     RecordingAction* action = new RecordingAction();
     action->autorelease();
     HandObserver* observer = handObserverFor(action);
@@ -210,7 +211,7 @@ TEST_F(LevelWaveTest, AnActionAppliedDuringTheObserversStepRunsAndUpdatesInThatF
     const tern::ValueMap spawn = {
         {"name", str("ActionWaveSpawn")}, {"delay", tern::Value(0)}, {"value", map(enemies.toMap())}};
     wave->initWithWaveProperties(
-        &world, game::test::sharedMatch(), game::test::sharedHost(),
+        &world, game::test::sharedMatch(), game::test::sharedHost(), game::test::HandedModels(),
         {{"observers", list({map({{"name", str("KillAllNpcsObserver")}, {"action", map(spawn)}})})}});
     wave->startWave();
     auto* killAll = static_cast<KillAllNpcsObserver*>(wave->getObservers().at(0));

@@ -23,6 +23,12 @@ inline GameModels sharedModels() { return GameModels::shared(); }
 inline ScreenFlow& sharedFlow() { return *ScreenFlow::sharedInstance(); }
 inline GlobalLevelModel& sharedSaved() { return *GlobalLevelModel::sharedInstance(); }
 inline UsageLog& sharedUsage() { return *UsageLog::sharedInstance(); }
+// The same for a call that takes them by address and keeps what it reads of them: lives to the end
+// of the full expression.
+struct HandedModels {
+    GameModels models = GameModels::shared();
+    operator const GameModels*() const { return &models; }
+};
 
 // A match role apart from the network play's: what a screen or a command reads from it shows that
 // it reads what it is handed.
