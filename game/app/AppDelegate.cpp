@@ -93,9 +93,9 @@ tern::Size AppDelegate::windowSizeForMonitor(int monitorWidth, int monitorHeight
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    UsageLog::sharedInstance()->setRequestSender(UsageLog::httpSender());
     NpcBehaviorFactory::install(ServerModel::sharedInstance()->hostSenders(), ServerModel::sharedInstance()->match());
     const GameModels models = GameModels::shared();
+    models.usage.setRequestSender(UsageLog::httpSender());
     const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), models);
     MatchContainerCreators::install(
         {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },

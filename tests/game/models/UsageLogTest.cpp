@@ -53,5 +53,7 @@ TEST(UsageLog, TheProgramsSenderGetsTheAddressThroughTheEnginesHttpClient) {
     EXPECT_EQ(server.exchanges()[0].method, "GET");
     EXPECT_EQ(server.exchanges()[0].target, "/u.php?userid=7&action=log&event=match&npc=2&user=1");
     EXPECT_TRUE(logs.contains("GlobalLevelModel::logUser url " + server.url("/u.php") + "?userid=7&"));
+    // The client's worker goes on the main thread's next frames; it holds no request afterwards.
     tern::network::HttpClient::destroyInstance();
+    EXPECT_TRUE(tern::test::frameUntil([&] { return logs.contains("HttpClient destructor"); }));
 }
