@@ -27,8 +27,12 @@ void ActionNextLevel::run() {
     }
     const int mode = current->getCurrentMode();
     const int level = current->getCurrentLevel();
-    _saved->unlockLevel(mode, level + 1, 0);
-    _saved->saveTempCoins();
+    if (_saved) {
+        _saved->unlockLevel(mode, level + 1, 0);
+        _saved->saveTempCoins();
+    } else {
+        gameLog("ActionNextLevel::run without the persisted data; the next level is not unlocked");
+    }
     ItemModel::sharedInstance()->removeAppliedItems();
     SpeechModel::sharedInstance()->stopSpeech();
     match->setCurrentLevel(level + 1);
@@ -49,7 +53,7 @@ void ActionOpenDoors::run() {
         }
     }
     if (!_flow) {
-        gameLog("ActionOpenDoors::run before its set-up; no door opens");
+        gameLog("ActionOpenDoors::run without the screen flow; no door opens");
         return;
     }
     _flow->openDoors(id);

@@ -300,3 +300,22 @@ TEST_F(LevelActionsTest, NextLevelClosesTheLevel) {
     EXPECT_EQ(score, 80);
     EXPECT_EQ(match->getCurrentLevel(), 5);
 }
+
+// A harness's wave has no models: the level still moves on, but nothing is saved and no door opens.
+TEST_F(LevelActionsTest, ActionsSetUpWithoutTheModelsSaveNothingAndOpenNoDoor) {
+    MatchData* match = ServerModel::sharedInstance()->match().getArenaMatchData();
+    match->setCurrentLevel(3);
+    match->setCurrentMode(2);
+    const size_t results = GlobalLevelModel::sharedInstance()->getUnlockedLevels().size();
+    DoorEvents doors;
+    tern::test::LogCapture log;
+    for (DefaultLevelAction* made :
+         std::initializer_list<DefaultLevelAction*>{ActionNextLevel::create(), ActionOpenDoors::create()}) {
+        made->setupWithProperties(&world, game::test::sharedMatch(), game::test::sharedHost(), nullptr, {});
+        made->run();
+    }
+    EXPECT_EQ(match->getCurrentLevel(), 4);
+    EXPECT_EQ(GlobalLevelModel::sharedInstance()->getUnlockedLevels().size(), results);
+    EXPECT_TRUE(doors.ids.empty());
+    EXPECT_TRUE(log.contains("the next level is not unlocked"));
+}
