@@ -125,7 +125,7 @@ TAAudioManager::~TAAudioManager() {
 
 TALongAudioSource* TAAudioManager::audioSourceForChannel(int index) const {
     if (index < 0 || index >= static_cast<int>(audioSourceChannels.size())) return nullptr;
-    return audioSourceChannels[index];
+    return audioSourceChannels[static_cast<size_t>(index)];
 }
 
 TALongAudioSource* TAAudioManager::audioSourceLoad(const std::string& filePath, int channel) {

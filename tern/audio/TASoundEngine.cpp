@@ -155,7 +155,7 @@ void TASoundEngine::_generateSources() {
     alGetError();
     bool failed = false;
     while (!failed && sourceTotal_ < kMaxSources) {
-        _sourceInfo& info = _sources[sourceTotal_];
+        _sourceInfo& info = _source(sourceTotal_);
         alGenSources(1, &info.alSourceId);
         if (alGetError() != AL_NO_ERROR) {
             info.usable = false;
@@ -170,14 +170,14 @@ void TASoundEngine::_generateSources() {
         info.usable = true;
         ++sourceTotal_;
     }
-    for (int i = sourceTotal_; i < kMaxSources; ++i) _sources[i].usable = false;
+    for (int i = sourceTotal_; i < kMaxSources; ++i) _source(i).usable = false;
 }
 
 void TASoundEngine::_generateBuffers(int startIndex, int endIndex) {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     alGetError();
     for (int i = startIndex; i <= endIndex; ++i) {
-        _bufferInfo& info = _buffers[i];
+        _bufferInfo& info = _buffer(i);
         alGenBuffers(1, &info.alBufferId);
         info.sampleData = nullptr;
         info.state = alGetError() == AL_NO_ERROR ? 0 : 2;
@@ -215,8 +215,7 @@ void TASoundEngine::_closeOpenAL() {
     }
     if (!context) return;
     alcMakeContextCurrent(context);
-    for (int i = 0; i < kMaxSources; ++i) {
-        _sourceInfo& info = _sources[i];
+    for (_sourceInfo& info : _sources) {
         if (!info.usable) continue;
         alSourcei(info.alSourceId, AL_BUFFER, 0);
         alDeleteSources(1, &info.alSourceId);
@@ -261,14 +260,13 @@ bool TASoundEngine::_setUpSourceGroups(const int* definitions, int total) {
         sum += definitions[i];
         if (sum > sourceTotal_) return false;
     }
-    std::vector<_sourceGroup> groups(total);
+    std::vector<_sourceGroup> groups(static_cast<size_t>(total));
     int dealt = 0;
-    for (int i = 0; i < total; ++i) {
+    for (size_t i = 0; i < groups.size(); ++i) {
         _sourceGroup& group = groups[i];
         group.totalSources = definitions[i];
-        group.statusWords.resize(definitions[i]);
-        for (int j = 0; j < definitions[i]; ++j) group.statusWords[j] = (j + dealt) << 1;
-        dealt += definitions[i];
+        group.statusWords.resize(static_cast<size_t>(definitions[i]));
+        for (int& word : group.statusWords) word = dealt++ << 1;
     }
     _sourceGroups = std::move(groups);
     return true;
@@ -302,19 +300,19 @@ bool TASoundEngine::defineSourceGroups(const tern::ValueVector& sourceGroupDefin
 
 uint32_t TASoundEngine::_getSourceIndexForSourceGroup(int sourceGroupId) {
     if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return kNoSourceId;
-    _sourceGroup& group = _sourceGroups[sourceGroupId];
+    _sourceGroup& group = _group(sourceGroupId);
     if (group.totalSources == 0) return kNoSourceId;
     int candidate = -1;
     group.searchPosition = group.searchStart;
     while (true) {
-        const int word = group.statusWords[group.searchPosition];
+        const int word = group.statusWords[static_cast<size_t>(group.searchPosition)];
         bool take = false;
         if ((word & 1) == 0) {
             candidate = word >> 1;
             take = true;
             if (group.nonInterruptible) {
                 ALint state = 0;
-                alGetSourcei(_sources[candidate].alSourceId, AL_SOURCE_STATE, &state);
+                alGetSourcei(_source(candidate).alSourceId, AL_SOURCE_STATE, &state);
                 if (state == AL_PLAYING) {
                     candidate = -1;
                     take = false;
@@ -344,24 +342,24 @@ void TASoundEngine::_lockSource(int sourceIndex, bool lock) {
 
 void TASoundEngine::stopSourceGroup(int sourceGroupId) {
     if (!_deviceReady() || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return;
-    for (int word : _sourceGroups[sourceGroupId].statusWords) alSourceStop(_sources[word >> 1].alSourceId);
+    for (int word : _group(sourceGroupId).statusWords) alSourceStop(_source(word >> 1).alSourceId);
     alGetError();
 }
 
 void TASoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool isNonInterruptible) {
     if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return;
-    _sourceGroups[sourceGroupId].nonInterruptible = isNonInterruptible;
+    _group(sourceGroupId).nonInterruptible = isNonInterruptible;
 }
 
 void TASoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabledValue) {
     if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return;
-    _sourceGroups[sourceGroupId].blocked = enabledValue;
+    _group(sourceGroupId).blocked = enabledValue;
     if (enabledValue) stopSourceGroup(sourceGroupId);
 }
 
 bool TASoundEngine::sourceGroupEnabled(int sourceGroupId) const {
     if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return false;
-    return _sourceGroups[sourceGroupId].blocked;
+    return _group(sourceGroupId).blocked;
 }
 
 // Playing
@@ -371,8 +369,8 @@ uint32_t TASoundEngine::playSound(int bufferNumber, int sourceGroupId, float pit
     if (!_deviceReady()) return kRefusedId;
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     if (!enabled_ || bufferNumber < 0 || bufferNumber >= static_cast<int>(_buffers.size()) ||
-        _buffers[bufferNumber].state != 1 || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal() ||
-        _sourceGroups[sourceGroupId].blocked)
+        _buffer(bufferNumber).state != 1 || sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal() ||
+        _group(sourceGroupId).blocked)
         return kRefusedId;
     const uint32_t sourceIndex = _getSourceIndexForSourceGroup(sourceGroupId);
     if (sourceIndex == kNoSourceId) return kNoSourceId;
@@ -383,7 +381,7 @@ uint32_t TASoundEngine::playSound(int bufferNumber, int sourceGroupId, float pit
     ALint state = 0;
     alGetSourcei(sourceId, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) alSourceStop(sourceId);
-    const ALuint bufferId = _buffers[bufferNumber].alBufferId;
+    const ALuint bufferId = _buffer(bufferNumber).alBufferId;
     alSourcei(sourceId, AL_BUFFER, static_cast<ALint>(bufferId));
     alSourcef(sourceId, AL_PITCH, pitch);
     alSourcei(sourceId, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -424,20 +422,20 @@ void TASoundEngine::resumeSound(uint32_t sourceId) {
 
 void TASoundEngine::stopAllSounds() {
     _deviceReady();
-    for (int i = 0; i < kMaxSources; ++i)
-        if (_sources[i].usable) alSourceStop(_sources[i].alSourceId);
+    for (const _sourceInfo& source : _sources)
+        if (source.usable) alSourceStop(source.alSourceId);
     if (context) alGetError();
 }
 
 void TASoundEngine::pauseAllSounds() {
-    for (int i = 0; i < kMaxSources; ++i)
-        if (_sources[i].usable) pauseSound(_sources[i].alSourceId);
+    for (const _sourceInfo& source : _sources)
+        if (source.usable) pauseSound(source.alSourceId);
     if (context) alGetError();
 }
 
 void TASoundEngine::resumeAllSounds() {
-    for (int i = 0; i < kMaxSources; ++i)
-        if (_sources[i].usable) resumeSound(_sources[i].alSourceId);
+    for (const _sourceInfo& source : _sources)
+        if (source.usable) resumeSound(source.alSourceId);
     if (context) alGetError();
 }
 
@@ -511,7 +509,7 @@ bool TASoundEngine::_soundSourceAttachToBuffer(TASoundSource* soundSource, int b
     alGetSourcei(sourceId, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) alSourceStop(sourceId);
     alGetError();
-    const ALuint bufferId = _buffers[bufferNumber].alBufferId;
+    const ALuint bufferId = _buffer(bufferNumber).alBufferId;
     alSourcei(sourceId, AL_BUFFER, static_cast<ALint>(bufferId));
     const int error = alGetError();
     if (error != AL_NO_ERROR) {

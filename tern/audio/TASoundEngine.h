@@ -179,6 +179,12 @@ private:
     bool _loadResolvedBuffer(int bufferNumber, const std::string& fullPath);
     void _joinFinishedLoaders(bool all);
     void _dumpSourceGroupsInfo() const {}
+    // The record of a number, index or id the caller has checked against its table.
+    _bufferInfo& _buffer(int bufferNumber) { return _buffers[static_cast<size_t>(bufferNumber)]; }
+    const _bufferInfo& _buffer(int bufferNumber) const { return _buffers[static_cast<size_t>(bufferNumber)]; }
+    _sourceInfo& _source(int sourceIndex) { return _sources[static_cast<size_t>(sourceIndex)]; }
+    _sourceGroup& _group(int sourceGroupId) { return _sourceGroups[static_cast<size_t>(sourceGroupId)]; }
+    const _sourceGroup& _group(int sourceGroupId) const { return _sourceGroups[static_cast<size_t>(sourceGroupId)]; }
 
     std::vector<_bufferInfo> _buffers;                // guarded by _mutexBufferLoad
     std::array<_sourceInfo, kMaxSources> _sources{};  // attachedBufferId guarded by _mutexBufferLoad

@@ -35,14 +35,14 @@ bool TASoundEngine::loadBufferFromData(int bufferNumber, const void* data, int f
         if (!_resizeBuffers(increment)) return false;
     }
     if (!data) {
-        _buffers[bufferNumber].state = 2;
+        _buffer(bufferNumber).state = 2;
         return false;
     }
-    if (_buffers[bufferNumber].state != 0 && !unloadBuffer(bufferNumber)) return false;
+    if (_buffer(bufferNumber).state != 0 && !unloadBuffer(bufferNumber)) return false;
     alGetError();
-    alBufferData(_buffers[bufferNumber].alBufferId, format, data, size, frequency);
+    alBufferData(_buffer(bufferNumber).alBufferId, format, data, size, frequency);
     lastErrorCode_ = alGetError();
-    _bufferInfo& info = _buffers[bufferNumber];
+    _bufferInfo& info = _buffer(bufferNumber);
     if (lastErrorCode_ != AL_NO_ERROR) {
         info.state = 2;
         return false;
@@ -69,7 +69,7 @@ bool TASoundEngine::_resizeBuffers(int increment) {
 bool TASoundEngine::unloadBuffer(int bufferNumber) {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     if (bufferNumber < 0 || bufferNumber >= static_cast<int>(_buffers.size())) return false;
-    _bufferInfo& info = _buffers[bufferNumber];
+    _bufferInfo& info = _buffer(bufferNumber);
     for (_sourceInfo& source : _sources) {
         if (!source.usable || source.attachedBufferId != info.alBufferId) continue;
         alSourceStop(source.alSourceId);
@@ -88,13 +88,13 @@ bool TASoundEngine::unloadBuffer(int bufferNumber) {
 
 bool TASoundEngine::validateBufferId(int bufferNumber) const {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    return bufferNumber >= 0 && bufferNumber < static_cast<int>(_buffers.size()) && _buffers[bufferNumber].state == 1;
+    return bufferNumber >= 0 && bufferNumber < static_cast<int>(_buffers.size()) && _buffer(bufferNumber).state == 1;
 }
 
 float TASoundEngine::bufferDurationInSeconds(int bufferNumber) const {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
     if (!validateBufferId(bufferNumber)) return -1.0f;
-    const _bufferInfo& info = _buffers[bufferNumber];
+    const _bufferInfo& info = _buffer(bufferNumber);
     float factor = 0.0f;
     switch (info.format) {
     case AL_FORMAT_MONO8:
@@ -115,12 +115,12 @@ float TASoundEngine::bufferDurationInSeconds(int bufferNumber) const {
 
 int TASoundEngine::bufferSizeInBytes(int bufferNumber) const {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    return validateBufferId(bufferNumber) ? _buffers[bufferNumber].sizeInBytes : -1;
+    return validateBufferId(bufferNumber) ? _buffer(bufferNumber).sizeInBytes : -1;
 }
 
 int TASoundEngine::bufferFrequencyInHertz(int bufferNumber) const {
     std::lock_guard<std::recursive_mutex> lock(_mutexBufferLoad);
-    return validateBufferId(bufferNumber) ? _buffers[bufferNumber].frequencyInHertz : -1;
+    return validateBufferId(bufferNumber) ? _buffer(bufferNumber).frequencyInHertz : -1;
 }
 
 int TASoundEngine::bufferTotal() const {

@@ -142,7 +142,7 @@ bool TAStreamedSound::setUp(ALCcontext* context) {
     }
     _context = context;
     _format = _channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    _scratch.resize(static_cast<size_t>(kFramesPerBuffer) * _channels);
+    _scratch.resize(static_cast<size_t>(kFramesPerBuffer * _channels));
     ContextScope scope(_context);
     alGetError();
     alGenSources(1, &_source);

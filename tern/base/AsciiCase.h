@@ -12,6 +12,7 @@ constexpr char asciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<
 constexpr bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isAsciiAlnum(char c) { return isAsciiAlpha(c) || isAsciiDigit(c); }
+constexpr bool isAsciiControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
 std::string asciiUpper(std::string_view text);
 std::string asciiLower(std::string_view text);

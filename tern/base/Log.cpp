@@ -12,7 +12,7 @@
 namespace tern {
 namespace {
 
-constexpr int kLogBufferSize = 16384;
+constexpr size_t kLogBufferSize = 16384;
 constexpr size_t kFormatBufferSize = 100 * 1024;
 
 std::atomic<LogForwarder> s_forwarder{nullptr};
@@ -20,7 +20,7 @@ std::atomic<LogForwarder> s_consoleSink{nullptr};
 std::atomic<bool> s_enabled{true};
 
 void _log(const char* format, va_list args) {
-    int size = kLogBufferSize;
+    size_t size = kLogBufferSize;
     char* buf = nullptr;
     for (;;) {
         buf = static_cast<char*>(std::malloc(size));

@@ -40,9 +40,9 @@ constexpr int kGeomRowLength = 512;
 constexpr float kMinTileSize = 0.1f;
 constexpr float kMinCellSize = 0.01f;
 constexpr float kMinAgentRadius = 0.01f;
-constexpr float kMaxCoordinate = 1e6f;                                       // origins, layer bounds, tile sizes
-constexpr float kMaxCellSize = 1e3f;                                         // cells, agent sizes, simplification error
-constexpr int kLayerHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
+constexpr float kMaxCoordinate = 1e6f;  // origins, layer bounds, tile sizes
+constexpr float kMaxCellSize = 1e3f;    // cells, agent sizes, simplification error
+constexpr int kLayerHeaderSize = int(sizeof(dtTileCacheLayerHeader) + 3) & ~3;  // Detour aligns it to 4
 
 bool within(float v, float least, float most) { return std::isfinite(v) && v >= least && v <= most; }
 bool coordinate(float v) { return within(v, -kMaxCoordinate, kMaxCoordinate); }
@@ -238,7 +238,7 @@ bool NavMesh::loadNavMeshData(const Data& data) {
         }
         NavMeshTileHeader tileHeader;
         std::memcpy(&tileHeader, bytes + pos, sizeof(tileHeader));
-        pos += sizeof(tileHeader);
+        pos += int64_t(sizeof(tileHeader));
         if (tileHeader.tileRef == 0 || tileHeader.dataSize == 0) break;
         if (tileHeader.dataSize < 0 || tileHeader.dataSize > size - pos) {
             log("NavMesh: %s: tile %d: %d bytes announced, %lld present; mesh not loaded", name, i, tileHeader.dataSize,

@@ -107,8 +107,8 @@ bool FileUtils::init() {
 
 bool FileUtils::isSafeResourceName(const std::string& name) {
     if (name.empty() || name.size() > kMaxResourceNameLength || name.front() == '/') return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f || c == '\\') return false;
+    for (char c : name) {
+        if (isAsciiControl(c) || c == '\\') return false;
     }
     size_t start = 0;
     while (start <= name.size()) {

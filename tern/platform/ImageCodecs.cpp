@@ -441,11 +441,11 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     if (!sizeAcceptable("WebP", uint64_t(config.input.width), uint64_t(config.input.height))) return false;
 
     const bool alpha = config.input.has_alpha != 0;
-    const int bytesPerPixel = alpha ? 4 : 3;
+    const size_t bytesPerPixel = alpha ? 4 : 3;
     config.output.colorspace = alpha ? MODE_rgbA : MODE_RGB;
     const int width = config.input.width, height = config.input.height;
     const size_t stride = size_t(width) * bytesPerPixel;
-    if (!allocateData(ssize_t(stride * height))) return false;
+    if (!allocateData(ssize_t(stride * size_t(height)))) return false;
     config.output.u.RGBA.rgba = _data;
     config.output.u.RGBA.stride = int(stride);
     config.output.u.RGBA.size = size_t(_dataLen);

@@ -61,20 +61,21 @@ struct Level {
     std::vector<uint8_t> gapFill;   // per pixel of 2-bit interpolating blocks: how its gap is filled
     int gridWidth() const { return bx * blockWidth; }
     int gridHeight() const { return by * 4; }
+    size_t pixelAt(int x, int y) const { return size_t(y) * size_t(gridWidth()) + size_t(x); }
+    size_t blockAt(int x, int y) const { return size_t(y) * size_t(bx) + size_t(x); }
 };
 
 // The stored modulation of one block. 4 bits per pixel: 2 bits per pixel, the block's mode selecting
 // the punch-through set (A, half, half with alpha 0, B). 2 bits per pixel: one bit per pixel, or in
 // the interpolating mode 2 bits for every other pixel in a checkerboard, the rest filled in later.
 void unpackModulation(Level& level, int blockX, int blockY, uint32_t modulation, uint32_t colourWord) {
-    const int w = level.gridWidth();
     const int x0 = blockX * level.blockWidth, y0 = blockY * 4;
     const bool mode = (colourWord & 1) != 0;
     if (level.blockWidth == 4) {
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
                 const uint32_t value = (modulation >> (2 * (4 * y + x))) & 3;
-                const size_t at = size_t(y0 + y) * w + size_t(x0 + x);
+                const size_t at = level.pixelAt(x0 + x, y0 + y);
                 if (mode) {
                     level.weights[at] = value == 0 ? 0 : value == 3 ? 8 : 4;
                     level.punch[at] = value == 2;
@@ -88,7 +89,7 @@ void unpackModulation(Level& level, int blockX, int blockY, uint32_t modulation,
     if (!mode) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x)
-                level.weights[size_t(y0 + y) * w + size_t(x0 + x)] = ((modulation >> (8 * y + x)) & 1) ? 8 : 0;
+                level.weights[level.pixelAt(x0 + x, y0 + y)] = ((modulation >> (8 * y + x)) & 1) ? 8 : 0;
         return;
     }
     // The low bit of pixel (0, 0)'s value picks how the gaps are filled: 0 from all four neighbours,
@@ -103,7 +104,7 @@ void unpackModulation(Level& level, int blockX, int blockY, uint32_t modulation,
     int shift = 0;
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const size_t at = size_t(y0 + y) * w + size_t(x0 + x);
+            const size_t at = level.pixelAt(x0 + x, y0 + y);
             if (((x ^ y) & 1) == 0) {
                 level.weights[at] = kWeights[(modulation >> shift) & 3];
                 shift += 2;
@@ -119,10 +120,10 @@ void unpackModulation(Level& level, int blockX, int blockY, uint32_t modulation,
 // wrapping at the grid's edges). Neighbours of a gap are always stored pixels.
 void fillGaps(Level& level) {
     const int w = level.gridWidth(), h = level.gridHeight();
-    auto weightAt = [&](int x, int y) { return int(level.weights[size_t((y + h) % h) * w + size_t((x + w) % w)]); };
+    auto weightAt = [&](int x, int y) { return int(level.weights[level.pixelAt((x + w) % w, (y + h) % h)]); };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const size_t at = size_t(y) * w + size_t(x);
+            const size_t at = level.pixelAt(x, y);
             if (level.weights[at] != kUnstored) continue;
             const int horizontal = weightAt(x - 1, y) + weightAt(x + 1, y);
             const int vertical = weightAt(x, y - 1) + weightAt(x, y + 1);
@@ -170,16 +171,17 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
     level.blockWidth = twoBitMode ? 8 : 4;
     if (!pvrtcBlockGrid(width, height, twoBitMode, &level.bx, &level.by)) return 0;
     const auto* blocks = static_cast<const uint8_t*>(data);
-    const size_t gridPixels = size_t(level.gridWidth()) * level.gridHeight();
-    level.colours.resize(size_t(level.bx) * level.by);
+    const size_t gridPixels = size_t(level.gridWidth()) * size_t(level.gridHeight());
+    level.colours.resize(size_t(level.bx) * size_t(level.by));
     level.weights.resize(gridPixels);
     level.punch.assign(gridPixels, 0);
     if (twoBitMode) level.gapFill.assign(gridPixels, kFillBoth);
     for (int y = 0; y < level.by; ++y) {
         for (int x = 0; x < level.bx; ++x) {
-            const uint8_t* block = blocks + size_t(mortonIndex(uint32_t(x), uint32_t(y), level.bx, level.by)) * 8;
+            const uint8_t* block =
+                blocks + size_t(mortonIndex(uint32_t(x), uint32_t(y), uint32_t(level.bx), uint32_t(level.by))) * 8;
             const uint32_t colourWord = read32(block + 4);
-            level.colours[size_t(y) * level.bx + x] = colourWord;
+            level.colours[level.blockAt(x, y)] = colourWord;
             unpackModulation(level, x, y, read32(block), colourWord);
         }
     }
@@ -195,8 +197,8 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
             const int px = x - bw / 2 + level.gridWidth();
             const int fx = px % bw, left = (px / bw) % level.bx, right = (left + 1) % level.bx;
             const uint32_t words[4] = {
-                level.colours[size_t(top) * level.bx + left], level.colours[size_t(top) * level.bx + right],
-                level.colours[size_t(bottom) * level.bx + left], level.colours[size_t(bottom) * level.bx + right]};
+                level.colours[level.blockAt(left, top)], level.colours[level.blockAt(right, top)],
+                level.colours[level.blockAt(left, bottom)], level.colours[level.blockAt(right, bottom)]};
             const int weights[4] = {(bw - fx) * (4 - fy), fx * (4 - fy), (bw - fx) * fy, fx * fy};
             int a[4] = {}, b[4] = {};
             for (int i = 0; i < 4; ++i) {
@@ -206,9 +208,9 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
                 b[0] += cb.r * weights[i], b[1] += cb.g * weights[i], b[2] += cb.b * weights[i],
                     b[3] += cb.a * weights[i];
             }
-            const size_t at = size_t(y) * level.gridWidth() + size_t(x);
+            const size_t at = level.pixelAt(x, y);
             const int m = level.weights[at];
-            uint8_t* pixel = output + (size_t(y) * width + size_t(x)) * 4;
+            uint8_t* pixel = output + (size_t(y) * size_t(width) + size_t(x)) * 4;
             for (int c = 0; c < 4; ++c) {
                 const int maximum = c == 3 ? 15 : 31;
                 const int blended = toByte(a[c], maximum, total) * (8 - m) + toByte(b[c], maximum, total) * m;
@@ -217,7 +219,7 @@ size_t PVRTDecompressPVRTC(const void* data, int width, int height, uint8_t* out
             if (level.punch[at]) pixel[3] = 0;
         }
     }
-    return size_t(level.bx) * level.by * 8;
+    return size_t(level.bx) * size_t(level.by) * 8;
 }
 
 }  // namespace tern

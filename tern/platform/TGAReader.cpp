@@ -68,7 +68,7 @@ void mirrorRows(sImageTGA* info) {
     const unsigned m = bytesPerPixel(info);
     unsigned char swap[4];
     for (int y = 0; y < info->height; ++y) {
-        unsigned char* row = info->imageData + size_t(y) * info->width * m;
+        unsigned char* row = info->imageData + size_t(y) * size_t(info->width) * m;
         for (int x = 0; x < info->width / 2; ++x) {
             unsigned char* left = row + size_t(x) * m;
             unsigned char* right = row + size_t(info->width - 1 - x) * m;

@@ -10,7 +10,7 @@ namespace {
 
 // All bits set never equals a real GL name or enum, so the first request of each kind reaches GL.
 constexpr GLuint kUnknown = ~GLuint(0);
-constexpr int kMaxVertexAttribs = 16;
+constexpr GLuint kMaxVertexAttribs = 16;
 
 int s_currentProjectionMatrix = -1;
 GLuint s_currentShaderProgram = kUnknown;
@@ -113,7 +113,7 @@ void bindVAO(GLuint vaoId) {
 
 void enableVertexAttribs(uint32_t flags) {
     bindVAO(0);
-    for (int i = 0; i < kMaxVertexAttribs; ++i) {
+    for (GLuint i = 0; i < kMaxVertexAttribs; ++i) {
         uint32_t bit = 1u << i;
         bool wanted = (flags & bit) != 0;
         if (wanted == ((s_attributeFlags & bit) != 0)) continue;

@@ -40,14 +40,14 @@ bool insideTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) 
 // (the engine has no constrained Delaunay triangulator; ears give the same area with other triangles).
 // Emits counter-clockwise triangles as indices into points. Should the polygon not be simple after all,
 // it still ends: a pass without an ear drops a flat vertex, or else clips the first convex one.
-std::vector<int> earClip(const std::vector<Vec2>& points) {
-    std::vector<int> result;
-    const int n = static_cast<int>(points.size());
+std::vector<size_t> earClip(const std::vector<Vec2>& points) {
+    std::vector<size_t> result;
+    const size_t n = points.size();
     if (n < 3) return result;
-    std::vector<int> ring(n);
+    std::vector<size_t> ring(n);
     double area = 0;
-    for (int i = 0; i < n; ++i) area += cross(Vec2::ZERO, points[i], points[(i + 1) % n]);
-    for (int i = 0; i < n; ++i) ring[i] = area >= 0 ? i : n - 1 - i;
+    for (size_t i = 0; i < n; ++i) area += cross(Vec2::ZERO, points[i], points[(i + 1) % n]);
+    for (size_t i = 0; i < n; ++i) ring[i] = area >= 0 ? i : n - 1 - i;
 
     auto isEar = [&](size_t k) {
         const size_t m = ring.size();
@@ -470,12 +470,12 @@ TrianglesCommand::Triangles AutoPolygon::triangulate(const std::vector<Vec2>& po
         log("AUTOPOLYGON: cannot triangulate %s with less than 3 points", _imageFile.c_str());
         return triangles;
     }
-    const std::vector<int> corners = earClip(points);
+    const std::vector<size_t> corners = earClip(points);
 
     std::vector<V3F_C4B_T2F> verts;
     std::vector<unsigned short> indices;
     indices.reserve(corners.size());
-    for (int corner : corners) {
+    for (size_t corner : corners) {
         const Vec3 position(points[corner].x, points[corner].y, 0.0f);
         size_t found = 0;
         while (found < verts.size() && !(verts[found].position == position)) ++found;

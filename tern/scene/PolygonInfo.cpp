@@ -29,8 +29,8 @@ void PolygonInfo::copyFrom(const PolygonInfo& other) {
     filename = other.filename;
     _ownsVertsAndIndices = true;
     rect = other.rect;
-    const int vertCount = other.triangles.vertCount > 0 ? other.triangles.vertCount : 0;
-    const int indexCount = other.triangles.indexCount > 0 ? other.triangles.indexCount : 0;
+    const size_t vertCount = other.triangles.vertCount > 0 ? static_cast<size_t>(other.triangles.vertCount) : 0;
+    const size_t indexCount = other.triangles.indexCount > 0 ? static_cast<size_t>(other.triangles.indexCount) : 0;
     triangles.verts = new (std::nothrow) V3F_C4B_T2F[vertCount];
     triangles.indices = new (std::nothrow) unsigned short[indexCount];
     TN_ASSERT(triangles.verts && triangles.indices, "not enough memory");

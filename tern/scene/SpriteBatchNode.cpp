@@ -224,8 +224,8 @@ void SpriteBatchNode::swap(int64_t oldIndex, int64_t newIndex) {
     TN_ASSERT(oldIndex >= 0 && oldIndex < count && newIndex >= 0 && newIndex < count, "Invalid index");
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
     std::swap(quads[oldIndex], quads[newIndex]);
-    _descendants[newIndex]->setAtlasIndex(oldIndex);
-    std::swap(_descendants[oldIndex], _descendants[newIndex]);
+    _descendants[static_cast<size_t>(newIndex)]->setAtlasIndex(oldIndex);
+    std::swap(_descendants[static_cast<size_t>(oldIndex)], _descendants[static_cast<size_t>(newIndex)]);
 }
 
 int64_t SpriteBatchNode::rebuildIndexInOrder(Sprite* parent, int64_t index) {

@@ -92,7 +92,7 @@ void FontAtlas::uploadRows(int fromY, int height) {
     Texture2D* page = getTexture(_currentPage);
     if (!page) return;
     const int bytesPerPixel = _currentPageDataSize / (CacheTextureWidth * CacheTextureHeight);
-    page->updateWithData(_currentPageData + size_t(fromY) * CacheTextureWidth * bytesPerPixel, 0, fromY,
+    page->updateWithData(_currentPageData + size_t(fromY) * CacheTextureWidth * size_t(bytesPerPixel), 0, fromY,
                          CacheTextureWidth, height);
 }
 

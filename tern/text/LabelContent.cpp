@@ -165,7 +165,7 @@ bool Label::updateQuads() {
 
     // Size each page's atlas once for its letters, within what 16-bit indices can address; letters
     // past that are left out (one log line per text) rather than overflowing the atlas.
-    std::vector<int64_t> lettersPerPage(_batchNodes.size(), 0);
+    std::vector<int64_t> lettersPerPage(size_t(_batchNodes.size()), 0);
     for (int i = 0; i < length; ++i) {
         if (!_lettersInfo[size_t(i)].valid) continue;
         auto found = definitions.find(_lettersInfo[size_t(i)].utf16Char);

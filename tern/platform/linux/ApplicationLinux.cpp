@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tern/base/AsciiCase.h"
 #include "tern/base/Log.h"
 #include "tern/platform/Application.h"
 #include "tern/platform/linux/ApplicationLinuxInternal.h"
@@ -64,8 +65,8 @@ bool isOpenableUrl(const std::string& url) {
         return false;
     }
     // Control characters have no place in a link.
-    for (unsigned char c : url) {
-        if (c < 0x20 || c == 0x7f) return false;
+    for (char c : url) {
+        if (isAsciiControl(c)) return false;
     }
     return true;
 }

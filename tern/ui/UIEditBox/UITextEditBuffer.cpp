@@ -66,7 +66,7 @@ size_t TextEditBuffer::utf16Length(const std::string& utf8) {
 
 size_t TextEditBuffer::characterCount(const std::string& utf8) {
     size_t count = 0;
-    for (char c : utf8) count += isContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
+    for (char c : utf8) count += isContinuation(static_cast<unsigned char>(c)) ? 0u : 1u;
     return count;
 }
 
