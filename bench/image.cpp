@@ -21,11 +21,11 @@ std::vector<unsigned char> makePng() {
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             noise = noise * 1664525u + 1013904223u;
-            unsigned char* p = &rgba[(size_t(y) * kSide + x) * 4];
-            p[0] = (unsigned char)(x / 4);
-            p[1] = (unsigned char)(y / 4);
-            p[2] = (unsigned char)((x + y) / 8 + (noise >> 29));
-            p[3] = (unsigned char)(((x / 64 + y / 64) % 2) ? 255 : 128);
+            unsigned char* p = &rgba[(size_t(y) * kSide + size_t(x)) * 4];
+            p[0] = static_cast<unsigned char>(x / 4);
+            p[1] = static_cast<unsigned char>(y / 4);
+            p[2] = static_cast<unsigned char>(uint32_t(x + y) / 8 + (noise >> 29));
+            p[3] = static_cast<unsigned char>(((x / 64 + y / 64) % 2) ? 255 : 128);
         }
     }
     png_image image{};

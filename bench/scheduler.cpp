@@ -17,10 +17,10 @@ struct Plain : Ref {};
 void BM_UpdatePerFrameEntries(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto* scheduler = new Scheduler();
-    std::vector<int> targets(count);
+    std::vector<int> targets(static_cast<size_t>(count));
     int calls = 0;
     for (int i = 0; i < count; ++i)
-        scheduler->schedulePerFrame([&calls](float) { ++calls; }, &targets[i], (i % 3) - 1, false);
+        scheduler->schedulePerFrame([&calls](float) { ++calls; }, &targets[static_cast<size_t>(i)], (i % 3) - 1, false);
     for (auto _ : state) scheduler->update(1.0f / 60);
     benchmark::DoNotOptimize(calls);
     state.SetItemsProcessed(state.iterations() * count);
@@ -32,11 +32,11 @@ BENCHMARK(BM_UpdatePerFrameEntries)->Arg(1000);
 void BM_UpdateTimers(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto* scheduler = new Scheduler();
-    std::vector<int> targets(count);
+    std::vector<int> targets(static_cast<size_t>(count));
     int calls = 0;
-    for (int i = 0; i < count; ++i) {
-        scheduler->schedule([&calls](float) { ++calls; }, &targets[i], 0, false, "every frame");
-        scheduler->schedule([&calls](float) { ++calls; }, &targets[i], 0.1f, false, "interval");
+    for (int& target : targets) {
+        scheduler->schedule([&calls](float) { ++calls; }, &target, 0, false, "every frame");
+        scheduler->schedule([&calls](float) { ++calls; }, &target, 0.1f, false, "interval");
     }
     for (auto _ : state) scheduler->update(1.0f / 60);
     benchmark::DoNotOptimize(calls);

@@ -64,7 +64,7 @@ void decodeBlocks(const uint8_t* data, size_t size) {
     const int width = 4 + (data[0] % 32), height = 4 + (data[1] % 32), flag = 1 + (data[2] % 5);
     const size_t needed = tern::blockTextureEncodedSize(width, height, flag);
     if (needed == 0 || needed > size - 3) return;
-    std::vector<uint8_t> out(size_t(width) * height * 4, 0);
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4, 0);
     tern::s3tc_decode(data + 3, out.data(), width, height, tern::S3TCDecodeFlag(flag));
     tern::atitc_decode(data + 3, out.data(), width, height, tern::ATITCDecodeFlag(flag));
 }
