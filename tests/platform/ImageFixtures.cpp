@@ -157,12 +157,12 @@ Bytes encodeWebp(int width, int height, int channels, const Bytes& pixels) {
 
 Bytes tgaHeader(int type, int width, int height, int depth, bool topFirst) {
     Bytes h(18, 0);
-    h[2] = (unsigned char)type;
-    h[12] = (unsigned char)(width & 0xFF);
-    h[13] = (unsigned char)((width >> 8) & 0xFF);
-    h[14] = (unsigned char)(height & 0xFF);
-    h[15] = (unsigned char)((height >> 8) & 0xFF);
-    h[16] = (unsigned char)depth;
+    h[2] = static_cast<unsigned char>(type);
+    h[12] = static_cast<unsigned char>(width & 0xFF);
+    h[13] = static_cast<unsigned char>((width >> 8) & 0xFF);
+    h[14] = static_cast<unsigned char>(height & 0xFF);
+    h[15] = static_cast<unsigned char>((height >> 8) & 0xFF);
+    h[16] = static_cast<unsigned char>(depth);
     h[17] = topFirst ? 0x20 : 0;
     return h;
 }
@@ -194,21 +194,21 @@ Bytes cczWrap(const Bytes& data, int version) {
                  0,
                  0,
                  0,
-                 (unsigned char)version,
+                 static_cast<unsigned char>(version),
                  0,
                  0,
                  0,
                  0,
-                 (unsigned char)(length >> 24),
-                 (unsigned char)(length >> 16),
-                 (unsigned char)(length >> 8),
-                 (unsigned char)length};
+                 static_cast<unsigned char>(length >> 24),
+                 static_cast<unsigned char>(length >> 16),
+                 static_cast<unsigned char>(length >> 8),
+                 static_cast<unsigned char>(length)};
     return concat(out, packed);
 }
 
 Bytes patternPixels(int width, int height, int channels) {
     Bytes out(size_t(width) * height * channels);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = (unsigned char)((i * 37 + 11) & 0xFF);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>((i * 37 + 11) & 0xFF);
     return out;
 }
 

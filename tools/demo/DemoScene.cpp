@@ -47,7 +47,7 @@ bool DemoScene::init(bool animated) {
     for (int row = 0; row < kGridSide; ++row) {
         for (int column = 0; column < kGridSide; ++column) {
             Sprite* sprite = Sprite::createWithSpriteFrame(cell);
-            sprite->setPosition(Vec2(kGridX + column * kGridStep, kGridY + row * kGridStep));
+            sprite->setPosition(gridCell(column, row));
             _grid->addChild(sprite);
         }
     }
@@ -93,8 +93,7 @@ void DemoScene::update(float delta) {
     int index = 0;
     for (Node* cell : _grid->getChildren()) {
         const int row = index / kGridSide, column = index % kGridSide;
-        cell->setPosition(
-            Vec2(kGridX + column * kGridStep, kGridY + row * kGridStep + 6 * std::sin(_time * 3 + column * 0.6f)));
+        cell->setPosition(gridCell(column, row) + Vec2(0, 6 * std::sin(_time * 3 + float(column) * 0.6f)));
         ++index;
     }
     _ball->setPosition(kBallPosition + Vec2(120 * std::cos(_time), 80 * std::sin(_time * 2)));

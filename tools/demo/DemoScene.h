@@ -17,6 +17,10 @@ public:
     static constexpr float kPanelX = 80, kPanelY = 80, kPanelWidth = 560, kPanelHeight = 400;
     static constexpr float kGridX = 128, kGridY = 128, kGridStep = 32;  // centre of the first cell
     static constexpr int kGridSide = 10;
+    // The centre of a cell of the grid.
+    static tern::Vec2 gridCell(int column, int row) {
+        return {kGridX + float(column) * kGridStep, kGridY + float(row) * kGridStep};
+    }
     static inline const tern::Vec2 kBallPosition{900, 250};
     static inline const tern::Vec2 kArrowPosition{1250, 300};
     static constexpr float kArrowScale = 3;

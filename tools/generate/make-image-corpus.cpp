@@ -20,7 +20,7 @@ void write(const std::string& folder, const std::string& name, const Bytes& byte
     if (!out) std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), name.c_str());
 }
 
-Bytes cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + keep); }
+Bytes cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(keep)); }
 
 }  // namespace
 

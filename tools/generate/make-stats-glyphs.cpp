@@ -40,10 +40,10 @@ bool encode(int width, int height, const std::vector<unsigned char>& rgba, std::
     }
     png_set_write_fn(png, out, appendBytes, noFlush);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + size_t(y) * width * 4);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
             for (int col = 0; col < int(bitmap.width); ++col) {
                 const int x = left + col, y = top + row;
                 if (x < cell + 1 || x >= cell + kCellWidth - 1 || y < 1 || y >= height - 1) continue;
-                coverage[size_t(y) * width + x] = bitmap.buffer[row * bitmap.pitch + col];
+                coverage[size_t(y) * width + size_t(x)] = bitmap.buffer[row * bitmap.pitch + col];
             }
         }
     }
@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx >= 0 && nx < width && ny >= 0 && ny < height)
-                        edge = std::max(edge, coverage[size_t(ny) * width + nx]);
+                        edge = std::max(edge, coverage[size_t(ny) * width + size_t(nx)]);
                 }
-            const int cover = coverage[size_t(y) * width + x];
-            unsigned char* p = &rgba[(size_t(y) * width + x) * 4];
-            p[0] = p[1] = p[2] = (unsigned char)cover;
-            p[3] = (unsigned char)std::max(cover, edge);
+            const int cover = coverage[size_t(y) * width + size_t(x)];
+            unsigned char* p = &rgba[(size_t(y) * width + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = static_cast<unsigned char>(cover);
+            p[3] = static_cast<unsigned char>(std::max(cover, edge));
         }
     }
 

@@ -45,7 +45,7 @@ bool writeTileset(const std::string& folder) {
         for (int x = 0; x < width; ++x) {
             const int tile = (y / kTile) * kColumns + x / kTile;
             const bool marker = x % kTile < kTile / 2 && y % kTile < kTile / 2;
-            unsigned char* p = &pixels[(size_t(y) * width + x) * 4];
+            unsigned char* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
             for (int c = 0; c < 3; ++c) p[c] = marker ? 255 : colours[tile][c];
             p[3] = 255;
         }
@@ -210,7 +210,7 @@ bool writeLargeLayer(const std::string& folder) {
     constexpr int height = 250;
     std::vector<uint32_t> gids(size_t(width) * height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) gids[size_t(y) * width + x] = uint32_t((x + y) % 8 + 1);
+        for (int x = 0; x < width; ++x) gids[size_t(y) * size_t(width) + size_t(x)] = uint32_t((x + y) % 8 + 1);
     }
     const std::string map =
         mapStart(width, height) + tileset("tiles", 1) +

@@ -39,8 +39,9 @@ bool encode(int width, int height, const std::vector<std::vector<unsigned char>>
     }
     png_set_write_fn(png, out, appendBytes, noFlush);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, 8, greyAlpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 greyAlpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette(paletteAlpha.size(), png_color{255, 255, 255});
     if (!greyAlpha) {
         png_set_PLTE(png, info, palette.data(), int(palette.size()));

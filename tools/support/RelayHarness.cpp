@@ -217,7 +217,7 @@ bool RelayHarness::State::accept() {
     boost::system::error_code unreadable;
     const boost::asio::ip::address ip = boost::asio::ip::make_address(address, unreadable);
     size_t fromAddress = 0;
-    for (const auto& [other, member] : members) fromAddress += member.address == address ? 1 : 0;
+    for (const auto& [other, member] : members) fromAddress += member.address == address ? 1u : 0u;
     // An idle connection in no room gives its place to the newcomer, else a crowd's connection.
     if (fromAddress >= limits.maxMembersPerAddress && makeRoom(address)) --fromAddress;
     if (members.size() >= limits.maxMembers && fromAddress < limits.maxMembersPerAddress && !makeRoom("")) {

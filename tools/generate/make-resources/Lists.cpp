@@ -54,7 +54,8 @@ std::string embeddedImage(const std::string& pngPath) {
 // A short yellow burst along +x: the rifle turns and restarts it for every shot.
 void writeParticles(Output& out) {
     Picture dot(32, 32);
-    for (int r = 15; r > 0; --r) dot.disc(16, 16, float(r), withAlpha(kWhite, (unsigned char)(255 - r * 16)));
+    for (int r = 15; r > 0; --r)
+        dot.disc(16, 16, float(r), withAlpha(kWhite, static_cast<unsigned char>(255 - r * 16)));
     if (!dot.savePng(out.common + "wpnparticles1.png")) out.ok = false;
 
     tern::ValueMap p;

@@ -58,14 +58,14 @@ struct Rect {
 
 class MapPlan {
 public:
-    MapPlan(int cols, int rows)
-        : cols(cols),
-          rows(rows),
-          ground1(size_t(cols) * rows),
-          ground2(size_t(cols) * rows),
-          elements(size_t(cols) * rows),
-          upper(size_t(cols) * rows),
-          lines(size_t(cols) * rows) {}
+    MapPlan(int columnCount, int rowCount)
+        : cols(columnCount),
+          rows(rowCount),
+          ground1(size_t(columnCount) * size_t(rowCount)),
+          ground2(size_t(columnCount) * size_t(rowCount)),
+          elements(size_t(columnCount) * size_t(rowCount)),
+          upper(size_t(columnCount) * size_t(rowCount)),
+          lines(size_t(columnCount) * size_t(rowCount)) {}
 
     int cols, rows;
     std::vector<int> ground1, ground2, elements, upper, lines;

@@ -65,7 +65,7 @@ float edge(float ax, float ay, float bx, float by, float px, float py) {
 
 Rgba shade(Rgba c, float factor) {
     auto channel = [factor](unsigned char v) {
-        return (unsigned char)std::clamp(int(std::lround(v * factor)), 0, 255);
+        return static_cast<unsigned char>(std::clamp(int(std::lround(v * factor)), 0, 255));
     };
     return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
@@ -88,8 +88,8 @@ void Picture::blend(int x, int y, Rgba c) {
     }
     // Integer "over": the result stays the same on every machine.
     const int sa = c.a, da = d.a * (255 - sa) / 255, oa = sa + da;
-    auto mix = [&](int s, int t) { return (unsigned char)((s * sa + t * da) / oa); };
-    d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), (unsigned char)oa};
+    auto mix = [&](int s, int t) { return static_cast<unsigned char>((s * sa + t * da) / oa); };
+    d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), static_cast<unsigned char>(oa)};
 }
 
 void Picture::fill(int x, int y, int w, int h, Rgba c) {

@@ -42,7 +42,7 @@ void outlinedBox(Picture& p, float cx, float cy, float length, float width, floa
 Picture puff(int size, Rgba colour, int k, int count) {
     Picture p(size, size);
     const float grow = 0.45f + 0.5f * k / std::max(1, count - 1);
-    const unsigned char alpha = (unsigned char)(230 - 150 * k / std::max(1, count - 1));
+    const unsigned char alpha = static_cast<unsigned char>(230 - 150 * k / std::max(1, count - 1));
     const float r = size / 2.0f * grow;
     p.disc(size / 2.0f, size / 2.0f, r, withAlpha(shade(colour, 0.8f), alpha));
     p.disc(size / 2.0f - r / 3, size / 2.0f - r / 3, r * 0.6f, withAlpha(colour, alpha));
@@ -52,8 +52,8 @@ Picture puff(int size, Rgba colour, int k, int count) {
 Picture burst(int size, Rgba outer, Rgba inner, int k, int count) {
     Picture p(size, size);
     const float c = size / 2.0f, t = float(k + 1) / count;
-    p.disc(c, c, c * (0.35f + 0.6f * t), withAlpha(outer, (unsigned char)(255 - 120 * t)));
-    p.disc(c, c, c * (0.25f + 0.3f * t), withAlpha(inner, (unsigned char)(255 - 150 * t)));
+    p.disc(c, c, c * (0.35f + 0.6f * t), withAlpha(outer, static_cast<unsigned char>(255 - 120 * t)));
+    p.disc(c, c, c * (0.25f + 0.3f * t), withAlpha(inner, static_cast<unsigned char>(255 - 150 * t)));
     for (int ray = 0; ray < 8; ++ray) {
         const float a = ray * 45.0f * kPi / 180 + k * 0.3f;
         p.line(c, c, c + std::cos(a) * c * 0.95f * t + 0.5f, c + std::sin(a) * c * 0.95f * t, 3, inner);
