@@ -11,7 +11,7 @@ using namespace tern;
 
 namespace {
 struct Obj : Ref {
-    explicit Obj(int* deaths = nullptr) : deaths(deaths) {}
+    explicit Obj(int* deathCount = nullptr) : deaths(deathCount) {}
     ~Obj() override {
         if (deaths) ++*deaths;
     }

@@ -8,7 +8,7 @@ using namespace tern;
 
 namespace {
 struct Made : Ref {
-    explicit Made(int kind) : kind(kind) {}
+    explicit Made(int madeKind) : kind(madeKind) {}
     int kind;
 };
 

@@ -10,7 +10,7 @@ using namespace tern;
 
 namespace {
 struct Counted : Ref {
-    explicit Counted(int* deaths) : deaths(deaths) {}
+    explicit Counted(int* deathCount) : deaths(deathCount) {}
     ~Counted() override { ++*deaths; }
     int* deaths;
 };

@@ -8,14 +8,14 @@ using namespace tern;
 
 namespace {
 struct Tracked : Ref {
-    explicit Tracked(int* deaths) : deaths(deaths) {}
+    explicit Tracked(int* deathCount) : deaths(deathCount) {}
     ~Tracked() override { ++*deaths; }
     int* deaths;
 };
 
 // Autoreleases a new object from its destructor, which runs during a clear.
 struct Spawner : Ref {
-    explicit Spawner(int* deaths) : deaths(deaths) {}
+    explicit Spawner(int* deathCount) : deaths(deathCount) {}
     ~Spawner() override { (new Tracked(deaths))->autorelease(); }
     int* deaths;
 };

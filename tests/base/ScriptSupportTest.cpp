@@ -15,7 +15,8 @@ using namespace tern;
 namespace {
 
 struct FakeEngine : ScriptEngineProtocol {
-    explicit FakeEngine(int kind = kScriptTypeLua, bool* deleted = nullptr) : kind(kind), deleted(deleted) {}
+    explicit FakeEngine(int engineKind = kScriptTypeLua, bool* deletedFlag = nullptr)
+        : kind(engineKind), deleted(deletedFlag) {}
     ~FakeEngine() override {
         if (deleted) *deleted = true;
     }

@@ -12,7 +12,7 @@ using namespace tern;
 
 namespace {
 struct Obj : Ref {
-    explicit Obj(int* deaths = nullptr) : deaths(deaths) {}
+    explicit Obj(int* deathCount = nullptr) : deaths(deathCount) {}
     ~Obj() override {
         if (deaths) ++*deaths;
     }
@@ -28,7 +28,7 @@ struct Mixed : Interface, Ref {};
 
 // Records whether it is still stored in the vector when it dies.
 struct Witness : Ref {
-    Witness(const Vector<Witness*>* owner, bool* storedAtDeath) : owner(owner), storedAtDeath(storedAtDeath) {}
+    Witness(const Vector<Witness*>* container, bool* storedFlag) : owner(container), storedAtDeath(storedFlag) {}
     ~Witness() override { *storedAtDeath = owner->contains(this); }
     const Vector<Witness*>* owner;
     bool* storedAtDeath;

@@ -91,10 +91,10 @@ protected:
     void SetUp() override { Director::getInstance(); }
 
     // A socket whose connection to the server is open.
-    WebSocket* openSocket(RecordingDelegate& delegate, const std::string& url) {
+    WebSocket* openSocket(RecordingDelegate& recorder, const std::string& url) {
         auto* ws = new WebSocket();
-        ws->init(delegate, url);
-        EXPECT_TRUE(frameUntil([&] { return delegate.saw("open") || delegate.saw("error"); }));
+        ws->init(recorder, url);
+        EXPECT_TRUE(frameUntil([&] { return recorder.saw("open") || recorder.saw("error"); }));
         EXPECT_EQ(ws->getReadyState(), WebSocket::State::OPEN);
         return ws;
     }

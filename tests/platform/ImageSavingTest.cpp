@@ -142,7 +142,7 @@ TEST_F(ImageSaving, FailedWritesReturnFalseAndLeaveNoFile) {
     uint32_t state = 12345;
     for (auto& b : noise) {
         state = state * 1664525u + 1013904223u;
-        b = (unsigned char)(state >> 24);
+        b = static_cast<unsigned char>(state >> 24);
     }
     Image* image = rawImage(noise, 128, 128);
     std::string log;

@@ -31,7 +31,7 @@ Bytes imageBytes(const Image& image) { return Bytes(image.getData(), image.getDa
 
 Bytes premultiplied(Bytes rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c) rgba[i + c] = (unsigned char)((rgba[i + c] * (rgba[i + 3] + 1)) >> 8);
+        for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<unsigned char>((rgba[i + c] * (rgba[i + 3] + 1)) >> 8);
     return rgba;
 }
 

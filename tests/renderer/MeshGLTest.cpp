@@ -273,8 +273,8 @@ TEST_P(MeshGL, BatchedCommandsWithAProgramStateShareOneSetUp) {
     EXPECT_EQ(test::currentInteger(GL_ARRAY_BUFFER_BINDING), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? "WithVAO" : "WithoutVAO";
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, MeshGL, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& test) {
+    return test.param ? "WithVAO" : "WithoutVAO";
 });
 
 using BuffersGL = test::GLTest;

@@ -71,8 +71,9 @@ bool isPcmWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u32 = [&](size_t at) {
-        return uint32_t((unsigned char)b[at]) | uint32_t((unsigned char)b[at + 1]) << 8 |
-               uint32_t((unsigned char)b[at + 2]) << 16 | uint32_t((unsigned char)b[at + 3]) << 24;
+        return uint32_t(static_cast<unsigned char>(b[at])) | uint32_t(static_cast<unsigned char>(b[at + 1])) << 8 |
+               uint32_t(static_cast<unsigned char>(b[at + 2])) << 16 |
+               uint32_t(static_cast<unsigned char>(b[at + 3])) << 24;
     };
     if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0) return false;
     const bool pcm16 = b[20] == 1 && b[34] == 16;
@@ -142,7 +143,7 @@ TEST_F(ResourceNamesTest, EveryFrameLiesInsideItsSheetTexture) {
     }
     ASSERT_GT(framesBySheet.size(), 60u);
     FileUtils* fu = FileUtils::getInstance();
-    for (const auto& [sheet, names] : framesBySheet) {
+    for (const auto& [sheet, frameNames] : framesBySheet) {
         SCOPED_TRACE(sheet);
         const std::string plistPath = resolve(sheet);
         ASSERT_FALSE(plistPath.empty());
@@ -152,7 +153,7 @@ TEST_F(ResourceNamesTest, EveryFrameLiesInsideItsSheetTexture) {
         const std::string textureName = plist.at("metadata").asValueMap().at("textureFileName").asString();
         tern::Image texture;
         ASSERT_TRUE(texture.initWithImageFile(fu->fullPathFromRelativeFile(textureName, plistPath)));
-        for (const std::string& name : names) {
+        for (const std::string& name : frameNames) {
             SCOPED_TRACE(name);
             ASSERT_EQ(frames.count(name), 1u);
             Rect r;

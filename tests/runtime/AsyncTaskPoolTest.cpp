@@ -20,14 +20,15 @@ using Type = AsyncTaskPool::TaskType;
 
 // Counts its destructions: stands for what a task owns (an image to save).
 struct Payload {
-    explicit Payload(std::atomic<int>* freed) : freed(freed) {}
+    explicit Payload(std::atomic<int>* freedCount) : freed(freedCount) {}
     ~Payload() { freed->fetch_add(1); }
     std::atomic<int>* freed;
 };
 
 // A payload that opens a gate when it is freed.
 struct OpeningPayload : Payload {
-    OpeningPayload(std::atomic<int>* freed, std::promise<void>* gate) : Payload(freed), gate(gate) {}
+    OpeningPayload(std::atomic<int>* freedCount, std::promise<void>* gateToOpen)
+        : Payload(freedCount), gate(gateToOpen) {}
     ~OpeningPayload() { gate->set_value(); }
     std::promise<void>* gate;
 };

@@ -18,7 +18,8 @@ namespace {
 
 // A target that records its updates into a shared trace.
 struct Updatable {
-    Updatable(std::string name, std::vector<std::string>* trace) : name(std::move(name)), trace(trace) {}
+    Updatable(std::string updatableName, std::vector<std::string>* traceOut)
+        : name(std::move(updatableName)), trace(traceOut) {}
     void update(float) { trace->push_back(name); }
     std::string name;
     std::vector<std::string>* trace;

@@ -130,6 +130,6 @@ TEST_P(DrawNodeGL, TransformAndBlendFunctionApply) {
     EXPECT_EQ(replaced.b, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, DrawNodeGL, ::testing::Bool(), [](const auto& info) {
-    return info.param ? std::string("WithVAO") : std::string("WithoutVAO");
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, DrawNodeGL, ::testing::Bool(), [](const auto& test) {
+    return test.param ? std::string("WithVAO") : std::string("WithoutVAO");
 });

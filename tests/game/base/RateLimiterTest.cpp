@@ -12,14 +12,14 @@ using namespace std::chrono_literals;
 const LimiterClock::time_point kStart{1000s};
 
 TEST(TokenBucket, TakesAllOrNothingAndRefillsUpToItsBurst) {
-    struct Step {
+    struct Take {
         std::chrono::milliseconds at;
         double cost;
         bool taken;
         double levelAfter;
     };
     // 10 a second, 20 at once.
-    const std::vector<Step> steps = {
+    const std::vector<Take> steps = {
         {0ms, 15, true, 5},     // starts full
         {0ms, 6, false, 5},     // refused: nothing taken
         {100ms, 6, true, 0},    // a tenth of a second brings one
@@ -29,7 +29,7 @@ TEST(TokenBucket, TakesAllOrNothingAndRefillsUpToItsBurst) {
         {9500ms, 5, true, 10},  // and counts from where it was set back to
     };
     TokenBucket bucket(10, 20);
-    for (const Step& step : steps) {
+    for (const Take& step : steps) {
         SCOPED_TRACE(step.at.count());
         EXPECT_EQ(bucket.take(step.cost, kStart + step.at), step.taken);
         EXPECT_DOUBLE_EQ(bucket.level(kStart + step.at), step.levelAfter);

@@ -206,7 +206,7 @@ TEST(NativeHelper, ValuesBecomeJsonLeavingOutWhatHasNoJsonForm) {
         {Value(ValueVector{Value("s"), Value(2.0f), Value(7)}), R"(["s",7])"},
         {Value(ValueMap{{"bad", Value("\xff\xfe")}, {"\xc3", Value(1)}, {"ok", Value(true)}}), R"({"ok":true})"},
         {Value(ValueVector{Value(inf), Value(std::nan("")), Value(-3)}), "[-3]"},
-        {Value(ValueMap{{"u", Value(3u)}, {"b", Value((unsigned char)1)}, {"n", Value()}}), "{}"},
+        {Value(ValueMap{{"u", Value(3u)}, {"b", Value(uint8_t{1})}, {"n", Value()}}), "{}"},
         {Value(tern::ValueMapIntKey{{1, Value(1)}}), "(null)"},
         {Value(), "(null)"},
     };

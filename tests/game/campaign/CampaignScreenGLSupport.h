@@ -160,13 +160,13 @@ protected:
     Pixel pixel(const tern::Vec2& at) const { return pixel(at.x, at.y); }
     // Keeps the last frame as a PNG in $CAMPAIGN_SCREENSHOTS, when set (for a person to look at).
     void keepScreenshot(const std::string& name) const {
-        const char* folder = std::getenv("CAMPAIGN_SCREENSHOTS");
-        if (!folder || frameBuffer.empty()) return;
+        const char* screenshotFolder = std::getenv("CAMPAIGN_SCREENSHOTS");
+        if (!screenshotFolder || frameBuffer.empty()) return;
         std::vector<unsigned char> flipped(frameBuffer.size());
         const size_t row = size_t(kScreenWidth) * 4;
         for (int y = 0; y < kScreenHeight; ++y)
             std::copy_n(&frameBuffer[size_t(kScreenHeight - 1 - y) * row], row, &flipped[size_t(y) * row]);
-        tern::test::writePng(std::string(folder) + "/" + name + ".png", flipped, kScreenWidth, kScreenHeight);
+        tern::test::writePng(std::string(screenshotFolder) + "/" + name + ".png", flipped, kScreenWidth, kScreenHeight);
     }
 
     // A local player on the gamepad that is both the first player and the touch-screen player.

@@ -282,11 +282,12 @@ TEST_F(HostCostMatrix, WhatFloodsCostTheHostStaysWithinThePeersBudgets) {
                 return readSince(before) >= expected && events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT) >= 1;
             }));
             game::test::netFrame();  // the frame's batch goes out
-            const size_t peers = size_t(cell.connections) + 1;
+            const size_t peerCount = size_t(cell.connections) + 1;
             // Seated or watching, each its allowance of maps.
-            EXPECT_LE(events.count(EventNames::REQUEST_MAP_BY_CLIENT), peers * size_t(peercost::kMapBurstPerClient));
-            EXPECT_LE(output.pongs, peers * size_t(peercost::kPongBurstPerClient));
-            EXPECT_LE(double(output.bytes), double(peers) * peercost::kHostByteBurstPerClient);
+            EXPECT_LE(events.count(EventNames::REQUEST_MAP_BY_CLIENT),
+                      peerCount * size_t(peercost::kMapBurstPerClient));
+            EXPECT_LE(output.pongs, peerCount * size_t(peercost::kPongBurstPerClient));
+            EXPECT_LE(double(output.bytes), double(peerCount) * peercost::kHostByteBurstPerClient);
             // a's move is its own: of the moves, only it steers an element.
             size_t moves = 0;
             for (const auto& event : events.events())
@@ -328,14 +329,14 @@ TEST_F(HostCostMatrix, WhatOneAskerMakesTheHostWriteToOthersStaysWithinItsBudget
             for (int i = 0; i < kFloodLength; ++i) {
                 // Now and then each reader says something the host answers with nothing, as a client's
                 // pings keep it heard: the server closes a connection silent for longer than its timeout.
-                const HostIntake::RequestTally before = model->intake().requestTally();
+                const HostIntake::RequestTally tallyBefore = model->intake().requestTally();
                 uint64_t sent = 1;
                 if (i % 20 == 0) {
                     for (auto& reader : flooders) reader->send(R"({"name":"StillReading"})");
                     sent += uint64_t(readers);
                 }
                 a->send(samples.at(kind.name));
-                ASSERT_TRUE(pump([&] { return readSince(before) >= sent; }));
+                ASSERT_TRUE(pump([&] { return readSince(tallyBefore) >= sent; }));
             }
             game::test::netFrame();  // the frame's batch goes out
             size_t toReaders = output.broadcastBytes * size_t(readers);

@@ -435,7 +435,8 @@ TEST_F(NetworkPlayTest, AHostileClientChangesNobodyElsesSlotOrElement) {
             for (int i = 0; i < kChunk; ++i) {
                 std::string text = repertoire[rng() % repertoire.size()](rng);
                 // A text frame that is not UTF-8 ends the connection (below, last).
-                if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
+                if (std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
                     text = "[]";
                 }
                 // So does one longer than a request: the longest that is read goes instead.

@@ -13,7 +13,7 @@ struct Hitable : qvHitable {
 };
 
 struct Ranged : qvRangedElement {
-    explicit Ranged(int uid) : uid(uid) {}
+    explicit Ranged(int rangedUid) : uid(rangedUid) {}
     int getRangedElementUID() override { return uid; }
     int uid;
 };

@@ -758,14 +758,14 @@ TEST_F(HudScreensGL, ResultTableTextsStayInsideTheirRows) {
         ASSERT_EQ(result->getRows().size(), 3u);
         size_t labels = 0;
         for (tern::Node* row : result->getRows()) {
-            const tern::Rect bar(tern::Vec2::ZERO, row->getContentSize());
+            const tern::Rect rowBounds(tern::Vec2::ZERO, row->getContentSize());
             for (tern::Node* child : row->getChildren()) {
                 auto* label = dynamic_cast<tern::Label*>(child);
                 if (!label || label->getString().empty()) continue;
                 ++labels;
                 const tern::Rect box = label->getBoundingBox();
-                EXPECT_GE(box.getMinY(), bar.getMinY() - 0.5f) << label->getString();
-                EXPECT_LE(box.getMaxY(), bar.getMaxY() + 0.5f) << label->getString();
+                EXPECT_GE(box.getMinY(), rowBounds.getMinY() - 0.5f) << label->getString();
+                EXPECT_LE(box.getMaxY(), rowBounds.getMaxY() + 0.5f) << label->getString();
             }
         }
         EXPECT_GE(labels, 5u + 2 * 4u);  // the headings and each team's four figures

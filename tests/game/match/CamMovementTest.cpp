@@ -14,7 +14,7 @@
 namespace game::test {
 namespace {
 
-struct RecordingProvider : CamMovementDataProvider {
+struct RecordingProvider final : CamMovementDataProvider {
     std::vector<tern::Vec2> getComponentPositionsForFocus(CamMovementMode mode) override {
         asked.push_back(mode);
         return positions;

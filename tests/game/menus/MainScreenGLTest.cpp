@@ -147,6 +147,12 @@ void expectNoFocusTrap(const std::string& screen) {
     }
 }
 
+// Whether the node is a T: a screen's case names its class.
+template <class T>
+bool isA(tern::Node* node) {
+    return dynamic_cast<T*>(node) != nullptr;
+}
+
 }  // namespace
 
 TEST_F(MenusGLTest, StartsWithTheStartScreenSlidingInOverTheWallpaper) {
@@ -183,27 +189,18 @@ TEST_F(MenusGLTest, EachScreenEventBringsItsScreenTopBarAndBackHandler) {
         int controls;                                // 1 shown, 0 hidden, -1 not checked
         std::function<bool(tern::Node*)> afterBack;  // null: BACK leads nowhere
     };
-    auto is = [](auto* sample) {
-        using T = std::remove_pointer_t<decltype(sample)>;
-        return std::function<bool(tern::Node*)>([](tern::Node* n) { return dynamic_cast<T*>(n) != nullptr; });
-    };
     const Case cases[] = {
-        {::Screen::Hub, is((MoreGamesPreviewLayer*)nullptr), false, nullptr, -1, nullptr},
-        {::Screen::News, is((MoreGamesLayer*)nullptr), true, "MORE GAMES AND NEWS", 0,
-         is((MoreGamesPreviewLayer*)nullptr)},
-        {::Screen::ModeSelect, is((ModeSelectLayer*)nullptr), true, "START A GAME", 1,
-         is((MoreGamesPreviewLayer*)nullptr)},
+        {::Screen::Hub, isA<MoreGamesPreviewLayer>, false, nullptr, -1, nullptr},
+        {::Screen::News, isA<MoreGamesLayer>, true, "MORE GAMES AND NEWS", 0, isA<MoreGamesPreviewLayer>},
+        {::Screen::ModeSelect, isA<ModeSelectLayer>, true, "START A GAME", 1, isA<MoreGamesPreviewLayer>},
         // BACK returns to the screen it was opened over, here the start hub.
-        {::Screen::Controls, is((ExplainControls*)nullptr), true, "HOW TO PLAY", 0,
-         is((MoreGamesPreviewLayer*)nullptr)},
-        {::Screen::TeamPreselect, is((TeamPreselectLayer*)nullptr), true, "SELECT TEAMS", 0,
-         is((ModeSelectLayer*)nullptr)},
-        {::Screen::TeamSelect, is((TeamSelectLayer*)nullptr), true, "SELECT PLAYERS", 1,
-         is((TeamPreselectLayer*)nullptr)},
-        {::Screen::Subscribe, is((SubscribeLayer*)nullptr), true, "SUBSCRIBE", 0, is((MoreGamesPreviewLayer*)nullptr)},
-        {::Screen::ConnectionLost, is((ConnectionLostLayer*)nullptr), false, nullptr, -1, nullptr},
+        {::Screen::Controls, isA<ExplainControls>, true, "HOW TO PLAY", 0, isA<MoreGamesPreviewLayer>},
+        {::Screen::TeamPreselect, isA<TeamPreselectLayer>, true, "SELECT TEAMS", 0, isA<ModeSelectLayer>},
+        {::Screen::TeamSelect, isA<TeamSelectLayer>, true, "SELECT PLAYERS", 1, isA<TeamPreselectLayer>},
+        {::Screen::Subscribe, isA<SubscribeLayer>, true, "SUBSCRIBE", 0, isA<MoreGamesPreviewLayer>},
+        {::Screen::ConnectionLost, isA<ConnectionLostLayer>, false, nullptr, -1, nullptr},
         // Keeps the BACK handler it found, here none.
-        {::Screen::LevelSelect, is((LevelSelect*)nullptr), true, "SELECT LEVEL", -1, nullptr},
+        {::Screen::LevelSelect, isA<LevelSelect>, true, "SELECT LEVEL", -1, nullptr},
     };
     // Every screen that takes the current one's place on its event has its case here.
     for (const ScreenRow& row : screens::rows()) {
@@ -739,11 +736,11 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
             bridge::kNativeClientReceiveHostList,
             {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(list)}});
     };
-    struct Screen {
+    struct MenuScreen {
         const char* name;
         std::function<void()> show;
     };
-    const Screen screens[] = {
+    const MenuScreen screens[] = {
         {"start hub", [] { post("EVENT_SHOW_MORE_GAMES_AND_START"); }},
         {"news", [] { post("EVENT_SHOW_MORE_GAMES_DETAILS"); }},
         {"START A GAME with no match found", [] { post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER); }},
@@ -780,7 +777,7 @@ TEST_F(MenusGLTest, OnEveryMenuScreenTheArrowKeysReachEveryButtonFromEveryOther)
              for (int i = 0; i < 400 && overlay && !overlay->hasContents(); ++i) run(0.05f);
          }},
     };
-    for (const Screen& screen : screens) {
+    for (const MenuScreen& screen : screens) {
         screen.show();
         run(1);
         expectNoFocusTrap(screen.name);
@@ -792,7 +789,7 @@ TEST_F(MenusGLTest, TheTopBarsFocusFramesLieWholeInsideTheWindow) {
     run(1);
     post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
     run(1);
-    const tern::Rect window(0, 0, menus::test::kWidth, menus::test::kHeight);
+    const tern::Rect windowRect(0, 0, menus::test::kWidth, menus::test::kHeight);
     MainScreenTopNavLayer* bar = main->getTopNav();
     for (QVGamepadButton* button : {bar->getBackBtn(), bar->getControlsBtn()}) {
         SCOPED_TRACE(button->getTitleText());
@@ -807,10 +804,10 @@ TEST_F(MenusGLTest, TheTopBarsFocusFramesLieWholeInsideTheWindow) {
             const tern::Rect box = side->getBoundingBox();
             const tern::Vec2 lo = frame->convertToWorldSpace(box.origin);
             const tern::Vec2 hi = frame->convertToWorldSpace(tern::Vec2(box.getMaxX(), box.getMaxY()));
-            EXPECT_GE(lo.x, window.getMinX() - 0.01f);
-            EXPECT_GE(lo.y, window.getMinY() - 0.01f);
-            EXPECT_LE(hi.x, window.getMaxX() + 0.01f);
-            EXPECT_LE(hi.y, window.getMaxY() + 0.01f);
+            EXPECT_GE(lo.x, windowRect.getMinX() - 0.01f);
+            EXPECT_GE(lo.y, windowRect.getMinY() - 0.01f);
+            EXPECT_LE(hi.x, windowRect.getMaxX() + 0.01f);
+            EXPECT_LE(hi.y, windowRect.getMaxY() + 0.01f);
         }
         // Drawn: the middle of the frame's upper and outer bars is white.
         const tern::Vec2 lower = button->convertToWorldSpace(tern::Vec2::ZERO);

@@ -306,11 +306,11 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
     game::test::LoopbackPlatform platform{true};
     GamepadModel::sharedInstance()->connectGamepad(keyboard());
     addMainScreen();
-    struct Screen {
+    struct MenuScreen {
         const char* name;
         std::function<void()> show;
     };
-    const Screen screens[] = {
+    const MenuScreen screens[] = {
         {"start screen", [] {}},
         {"start hub", [] { post("EVENT_SHOW_MORE_GAMES_AND_START"); }},
         {"news", [] { post("EVENT_SHOW_MORE_GAMES_DETAILS"); }},
@@ -345,7 +345,7 @@ TEST_F(MenusSmallWindowGLTest, EveryMenuScreensTextsAreReadableAndApart) {
          }},
         {"connection lost", [] { post(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER); }},
     };
-    for (const Screen& screen : screens) {
+    for (const MenuScreen& screen : screens) {
         SCOPED_TRACE(screen.name);
         screen.show();
         run(1.2f);  // slid in, the one before gone

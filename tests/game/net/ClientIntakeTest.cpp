@@ -238,7 +238,7 @@ TEST(ClientIntake, AHostWhoseMessagesPileUpIsLeftWithItsReason) {
     tern::test::LogCapture log;
     EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST, EventNames::APPLY_PLAY_SOUND});
     ServerModel* model = joinedClient();
-    for (int i = 0; i < 8 * 60; ++i) fromHost(commandsOf(20, [](size_t i) { return soundCommand(i); }));
+    for (int i = 0; i < 8 * 60; ++i) fromHost(commandsOf(20, [](size_t index) { return soundCommand(index); }));
     for (int frame = 0; frame < 3; ++frame) netFrame();
     EXPECT_EQ(events.count(EventNames::APPLY_PLAY_SOUND), 8u * 60 * 20);
     EXPECT_TRUE(model->hasConnection2Host());

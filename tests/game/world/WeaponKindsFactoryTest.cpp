@@ -126,13 +126,13 @@ TEST_F(WeaponKindsFactoryTest, KindsMadeWithoutARecord) {
         EXPECT_EQ(e->getType(), c.type);
         EXPECT_EQ(e->getElementPosition(), tern::Vec2(64, 96));
     }
-    for (int uid : {7001, 7101}) {
+    for (int vehicleUid : {7001, 7101}) {
         auto* vehicle = dynamic_cast<NpcVehicleElementLayer*>(
-            factory->createElement(uid, uid == 7001 ? ELEMENT_NPC_TANK : ELEMENT_BOSS_NPC, {0, 0}, 0, 0));
+            factory->createElement(vehicleUid, vehicleUid == 7001 ? ELEMENT_NPC_TANK : ELEMENT_BOSS_NPC, {0, 0}, 0, 0));
         ASSERT_NE(vehicle, nullptr);
         ASSERT_FALSE(vehicle->isEmpty()) << "a computer-driven vehicle is never empty";
         EXPECT_EQ(vehicle->getChar()->getType(), ELEMENT_NPC_SOLDIER);
-        EXPECT_EQ(vehicle->getChar()->getElementUID(), uid);
+        EXPECT_EQ(vehicle->getChar()->getElementUID(), vehicleUid);
     }
     auto* gun = dynamic_cast<MobileGunElementLayer*>(factory->createElement(5001, ELEMENT_MOBILE_GUN, {0, 0}, 55, 0));
     EXPECT_EQ(gun->ownerUID(), 55);

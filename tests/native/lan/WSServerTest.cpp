@@ -722,8 +722,8 @@ TEST(WSServer, ACrowdFromManyAddressesOfOneMachineKeepsNoNewcomerOut) {
         ASSERT_TRUE(newcomer.connect("127.0.0.1", port, "127.0.0.100"));
         ASSERT_TRUE(newcomer.send(R"({"name":"join"})"));
         ASSERT_TRUE(messages.waitFor([](const NativeMessages& m) {
-            const auto received = m.named(bridge::kNativeServerHostReceiveMessage);
-            return !received.empty() && received.back().get("message") == R"({"name":"join"})";
+            const auto hostReceived = m.named(bridge::kNativeServerHostReceiveMessage);
+            return !hostReceived.empty() && hostReceived.back().get("message") == R"({"name":"join"})";
         }));
     }
 }

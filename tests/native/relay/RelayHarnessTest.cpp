@@ -499,9 +499,9 @@ TEST(RelayHarness, ACrowdInARoomGivesItsPlacesToNewcomers) {
     for (const Case& c : cases) {
         clock.set(std::chrono::milliseconds(c.at));
         if (c.before == Before::Ask) {
-            const std::string join = R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"})";
-            crowd[2].client->send(room.hostId + ";" + join + "!\r\n");
-            EXPECT_EQ(nextLine(room.host), crowd[2].id + ";" + join + "!") << c.what;
+            const std::string joinRequest = R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"})";
+            crowd[2].client->send(room.hostId + ";" + joinRequest + "!\r\n");
+            EXPECT_EQ(nextLine(room.host), crowd[2].id + ";" + joinRequest + "!") << c.what;
         } else if (c.before == Before::Rotate) {
             for (size_t i = 0; i < crowd.size(); ++i) {
                 clock.set(std::chrono::milliseconds(c.at + 10 * int(i)));
