@@ -36,7 +36,6 @@
 namespace {
 
 constexpr const char* kViewName = "ravtok";
-constexpr const char* kScreenshot = "GrubbletonScreen.png";
 
 // Resident set size in KiB, from /proc; 0 when it cannot be read.
 long residentKiB() {
@@ -182,8 +181,11 @@ void AppDelegate::applicationDidEnterBackground() {
         _hostedMatch->flushOutgoingHostData();
     }
     tern::Director::getInstance()->stopAnimation();
-    // The overlays' screenshot, in the game's folder; a missing one is no error.
-    tern::FileUtils::getInstance()->removeFile(GlobalLevelModel::getFileInWriteableFolder(kScreenshot));
+    // The overlays' screenshot, in the game's folder; a missing one is no error. A game that reads
+    // the folder only wrote none, and leaves the other game's alone.
+    if (!GlobalLevelModel::isReadingOnly())
+        tern::FileUtils::getInstance()->removeFile(
+            GlobalLevelModel::getFileInWriteableFolder(GlobalLevelModel::kScreenPictureFileName));
 }
 
 void AppDelegate::applicationWillEnterForeground() {

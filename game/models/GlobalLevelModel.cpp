@@ -19,6 +19,7 @@ GlobalLevelModel* s_sharedInstance = nullptr;
 
 constexpr const char* kAnotherGameWarning = "ANOTHER DRIBBLEMARK RUNS ON THIS DATA FOLDER: THIS ONE SAVES NOTHING";
 constexpr const char* kProgressNotSavedWarning = "PROGRESS NOT SAVED: ";
+constexpr const char* kUnlockedWarning = "DATA FOLDER NOT LOCKED: A SECOND DRIBBLEMARK ON IT WOULD SAVE TOO (";
 
 // a + b, kept between lowest and the largest int.
 int clampedSum(int a, int64_t b, int lowest) { return int(std::clamp<int64_t>(int64_t(a) + b, lowest, INT_MAX)); }
@@ -40,8 +41,10 @@ GlobalLevelModel::GlobalLevelModel() {
     _folder = std::make_unique<SaveFolder>(
         getFileInWriteableFolder(""),
         std::vector<std::string>{PersistedFiles::USER_DATA, PersistedFiles::UNLOCKED_LEVELS, PersistedFiles::COINS,
-                                 PersistedFiles::WINDOW_SETTINGS});
+                                 PersistedFiles::WINDOW_SETTINGS, kScreenPictureFileName});
     if (!_folder->isWriter()) _saveWarning = kAnotherGameWarning;
+    if (!_folder->getUnlockedReason().empty())
+        _saveWarning = std::string(kUnlockedWarning) + _folder->getUnlockedReason() + ")";
     readUnlockedLevelsFile();
     unlockLevel(1, 0, 0);
     readUserDataFile();
@@ -61,6 +64,8 @@ std::string GlobalLevelModel::getUnlockedLevelsFile() const {
 std::string GlobalLevelModel::getCoinsFile() const { return getFileInWriteableFolder(PersistedFiles::COINS); }
 
 bool GlobalLevelModel::isSaving() const { return _folder->isWriter(); }
+
+bool GlobalLevelModel::isReadingOnly() { return s_sharedInstance && !s_sharedInstance->isSaving(); }
 
 bool GlobalLevelModel::saveFile(const tern::Value& record, const std::string& path, bool progress) {
     std::string why;

@@ -28,6 +28,10 @@ public:
     GlobalLevelModel();
     ~GlobalLevelModel() override;
 
+    // The still picture of the screen that the overlays show, which the game writes into its folder
+    // (ScreenshotOverlay) and replaces as it does the saves.
+    static constexpr const char* kScreenPictureFileName = "GrubbletonScreen.png";
+
     // The writable path, "grubbleton/", then the name; the folder itself for an empty name.
     static std::string getFileInWriteableFolder(const std::string& fileName);
     std::string getUnlockedLevelsFile() const;
@@ -45,8 +49,12 @@ public:
 
     // False when another game holds the data folder: this one saves nothing.
     bool isSaving() const;
-    // What the player must know about saving, for the screen: that another game holds the folder, or
-    // that progress (level results, coins) could not be saved and why. Empty while saves go well.
+    // Whether the shared model has been made and saves nothing: the game then writes nothing at all
+    // into its folder, its still picture included.
+    static bool isReadingOnly();
+    // What the player must know about saving, for the screen: that another game holds the folder, that
+    // none can be kept out (no lock to be had), or that progress (level results, coins) could not be
+    // saved and why. Empty while saves go well.
     // Its changes are posted as EventNames::SAVE_WARNING.
     const std::string& getSaveWarning() const { return _saveWarning; }
 

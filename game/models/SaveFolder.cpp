@@ -5,37 +5,53 @@
 #include "tern/platform/FileLock.h"
 #include "tern/platform/FileUtils.h"
 
-namespace {
+// What a writer holds: the folder's own lock, and ".lock" for older games that know only that one.
+struct SaveFolder::Claim {
+    tern::FileLock folder;
+    tern::FileLock file;
+};
 
-// The process's lock of each folder: every model of one process (tests make several) is one game.
-std::shared_ptr<tern::FileLock> claim(const std::string& folder) {
-    static std::map<std::string, std::weak_ptr<tern::FileLock>> locks;
-    if (auto held = locks[folder].lock()) return held;
-    auto lock = std::make_shared<tern::FileLock>();
-    std::string why;
-    switch (lock->tryLock(folder + SaveFolder::kLockFileName, &why)) {
-    case tern::FileLock::Result::Held:
-        locks[folder] = lock;
-        return lock;
-    case tern::FileLock::Result::HeldByAnother:
+// The process's claim of each folder: every model of one process (tests make several) is one game.
+std::shared_ptr<SaveFolder::Claim> SaveFolder::claim(const std::string& folder, std::string* unlockedReason) {
+    static std::map<std::string, std::weak_ptr<Claim>> claims;
+    if (auto held = claims[folder].lock()) return held;
+    auto made = std::make_shared<Claim>();
+    std::string folderWhy;
+    std::string fileWhy;
+    const std::string lockFile = folder + kLockFileName;
+    // The folder first: a game that finds it held touches nothing in it, not even ".lock".
+    const tern::FileLock::Result ownLock = made->folder.tryLockFolder(folder, &folderWhy);
+    const tern::FileLock::Result fileLock =
+        ownLock == tern::FileLock::Result::HeldByAnother ? ownLock : made->file.tryLock(lockFile, &fileWhy);
+    if (ownLock == tern::FileLock::Result::HeldByAnother || fileLock == tern::FileLock::Result::HeldByAnother) {
         gameLog("SaveFolder: another game is running on %s; this one reads it and plays, and saves nothing",
                 folder.c_str());
         return nullptr;
-    case tern::FileLock::Result::Failed:
-        break;
     }
-    // No lock can be made where nothing can be written either: each write then names its own reason.
-    gameLog("SaveFolder: %s%s cannot be locked (%s); saving as the only game on it", folder.c_str(),
-            SaveFolder::kLockFileName, why.c_str());
-    return std::make_shared<tern::FileLock>();
+    if (made->folder.isHeld() || made->file.isHeld()) {
+        if (!made->file.isHeld())
+            gameLog(
+                "SaveFolder: %s cannot be locked (%s); the folder itself is, which keeps out every game but older ones",
+                lockFile.c_str(), fileWhy.c_str());
+        claims[folder] = made;
+        return made;
+    }
+    *unlockedReason = folderWhy == fileWhy ? folderWhy : folderWhy + "; " + fileWhy;
+    gameLog("SaveFolder: neither %s nor %s can be locked (%s); saving, and a second game on it would save too",
+            folder.c_str(), lockFile.c_str(), unlockedReason->c_str());
+    return made;
 }
 
-}  // namespace
-
 SaveFolder::SaveFolder(const std::string& folder, const std::vector<std::string>& files) {
-    tern::FileUtils::getInstance()->createDirectory(folder);
-    _lock = claim(folder);
-    if (!_lock) return;
+    if (!tern::FileUtils::getInstance()->createDirectory(folder, &_noFolderReason)) {
+        // Nothing can be locked or written there: each save names this reason.
+        gameLog("SaveFolder: %s cannot be created (%s); nothing is saved", folder.c_str(), _noFolderReason.c_str());
+        _claim = std::make_shared<Claim>();
+        return;
+    }
+    _noFolderReason.clear();
+    _claim = claim(folder, &_unlockedReason);
+    if (!_claim) return;
     for (const std::string& name : files) tern::FileUtils::removeStaleTemporaryFiles(folder + name);
 }
 
@@ -90,6 +106,10 @@ void SaveFolder::setAsideDamaged(const std::string& path, const std::string& why
 bool SaveFolder::save(const tern::Value& record, const std::string& path, std::string* why) {
     if (!isWriter()) {
         *why = "another game is running on this data folder and saves to it";
+        return false;
+    }
+    if (!_noFolderReason.empty()) {
+        *why = "its folder cannot be created (" + _noFolderReason + ")";
         return false;
     }
     if (_heldFiles.count(path)) {

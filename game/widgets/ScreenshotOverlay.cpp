@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "game/base/GameLog.h"
 #include "game/models/GlobalLevelModel.h"
@@ -90,6 +91,8 @@ ScreenshotOverlay::ScreenshotOverlay() : _captureTarget(std::make_shared<Capture
 
 ScreenshotOverlay::~ScreenshotOverlay() { _captureTarget->overlay = nullptr; }
 
+static_assert(std::string_view(ScreenshotOverlay::kScreenshotFileName) == GlobalLevelModel::kScreenPictureFileName);
+
 std::string ScreenshotOverlay::screenshotFilePath() {
     return GlobalLevelModel::getFileInWriteableFolder(kScreenshotFileName);
 }
@@ -102,8 +105,11 @@ bool ScreenshotOverlay::initWithSize(const tern::Size& size) {
 }
 
 void ScreenshotOverlay::capture() {
+    // A game that saves nothing writes nothing into the folder: its picture stays in memory.
+    const bool inMemory = GlobalLevelModel::isReadingOnly();
+    const std::string path = inMemory ? kPictureInMemoryKey : screenshotFilePath();
     std::shared_ptr<CaptureTarget> target = _captureTarget;
-    auto deliver = [target](bool succeeded, const std::string& path, tern::Image* pixels) {
+    auto deliver = [target, path](bool succeeded, tern::Image* pixels) {
         if (!target->overlay) return;
         // The picture from the pixels read, not from the file: decoding it again stalled a frame.
         if (succeeded && pixels) {
@@ -114,22 +120,27 @@ void ScreenshotOverlay::capture() {
         target->overlay->afterCaptured(succeeded, path);
     };
     tern::Director* director = tern::Director::getInstance();
-    std::string path = screenshotFilePath();
     if (requestWaiting && requestFrame == director->getTotalFrames()) {
         gameLog("ScreenshotOverlay::capture a capture is already asked for in this frame; this one fails");
-        director->getScheduler()->performFunctionInMainThread([deliver, path] { deliver(false, path, nullptr); });
+        director->getScheduler()->performFunctionInMainThread([deliver] { deliver(false, nullptr); });
         return;
     }
     requestWaiting = true;
     requestFrame = director->getTotalFrames();
-    tern::utils::captureScreen(deliver, path);
+    tern::utils::captureScreen(
+        [deliver](bool succeeded, const std::string&, tern::Image* pixels) { deliver(succeeded, pixels); },
+        inMemory ? std::string() : path);
 }
 
 void ScreenshotOverlay::afterCaptured(bool succeeded, const std::string& path) {
     if (_contentsAdded) return;
     if (succeeded) {
         _screenshotPath = path;
-        if (tern::Sprite* picture = tern::Sprite::create(path)) {
+        tern::Texture2D* texture = tern::Director::getInstance()->getTextureCache()->getTextureForKey(path);
+        tern::Sprite* picture = texture                       ? tern::Sprite::createWithTexture(texture)
+                                : path == kPictureInMemoryKey ? nullptr
+                                                              : tern::Sprite::create(path);
+        if (picture) {
             showDrawnArea(picture);
             tern::Size winSize = tern::Director::getInstance()->getWinSize();
             picture->setPosition(tern::Vec2(winSize.width / 2, winSize.height / 2));
@@ -194,7 +205,7 @@ void ScreenshotOverlay::onExit() {
     showCoveredNodes();
     _captureTarget->overlay = nullptr;
     if (_screenshotPath.empty()) return;
-    tern::FileUtils::getInstance()->removeFile(_screenshotPath);
+    if (_screenshotPath != kPictureInMemoryKey) tern::FileUtils::getInstance()->removeFile(_screenshotPath);
     tern::Director::getInstance()->getTextureCache()->removeTextureForKey(_screenshotPath);
     // The picture's texture goes with the overlay, after this; its pages are handed back next frame.
     tern::Director::getInstance()->getScheduler()->performFunctionInMainThread([] { tern::releaseFreeMemory(); });

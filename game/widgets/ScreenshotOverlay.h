@@ -2,7 +2,8 @@
 // The base of the modal overlays that show a still picture of the screen as it was when they
 // opened (the leave-application overlay of the menus, the paused-by-host overlay of a match). On
 // creation the overlay asks for a capture of the next drawn frame into "GrubbletonScreen.png" in the
-// game's writable folder; it stays empty, letting touches through, until the capture completes. Then
+// game's writable folder (a game that reads its folder only keeps the picture in memory, under
+// kPictureInMemoryKey); it stays empty, letting touches through, until the capture completes. Then
 // it puts the picture at the bottom (z -100, name "screenshot", centred on the window; cut to the
 // pixels the design area was drawn into and scaled over that area, whatever the window's scale and
 // black bands) and builds its own contents with addContents, also when the capture failed. Leaving
@@ -30,6 +31,8 @@ class Sprite;
 class ScreenshotOverlay : public tern::ui::Widget {
 public:
     static constexpr const char* kScreenshotFileName = "GrubbletonScreen.png";
+    // The picture's texture-cache key where it is kept in memory only: no file's path.
+    static constexpr const char* kPictureInMemoryKey = "GrubbletonScreen.png, in memory";
     static constexpr const char* kScreenshotName = "screenshot";
     static constexpr int kScreenshotZ = -100;
 
@@ -41,10 +44,12 @@ public:
     void capture();
     // Once per overlay, on the main thread: the picture (on success), then addContents.
     virtual void afterCaptured(bool succeeded, const std::string& path);
-    // Deletes the picture file and its texture-cache entry; later completions are dropped.
+    // Deletes the picture file (none in memory) and its texture-cache entry; later completions are
+    // dropped.
     void onExit() override;
 
-    // The full path of the picture once a capture succeeded; empty before and after a failure.
+    // The full path of the picture (or kPictureInMemoryKey) once a capture succeeded; empty before
+    // and after a failure.
     const std::string& getScreenshotPath() const { return _screenshotPath; }
     const tern::Size& getOverlaySize() const { return _overlaySize; }
     bool hasContents() const { return _contentsAdded; }

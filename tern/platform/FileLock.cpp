@@ -13,11 +13,29 @@ FileLock::~FileLock() { unlock(); }
 
 FileLock::Result FileLock::tryLock(const std::string& path, std::string* why) {
     unlock();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    // What may be read but not written is locked all the same: only the creation needs the writing.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY))
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) {
         *why = std::strerror(errno);
         return Result::Failed;
     }
+    return lockOpened(fd, why);
+}
+
+FileLock::Result FileLock::tryLockFolder(const std::string& folder, std::string* why) {
+    unlock();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return Result::Failed;
+    }
+    return lockOpened(fd, why);
+}
+
+FileLock::Result FileLock::lockOpened(int fd, std::string* why) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

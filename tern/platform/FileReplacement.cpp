@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 
 namespace tern {
@@ -85,16 +86,31 @@ bool resolveTarget(const std::string& path, std::string* target, struct stat* st
     return true;
 }
 
+// Where the file system keeps no locks, a leftover is told by its age: a write takes seconds at most
+// from the last bytes it puts in the temporary to its rename. Ten minutes leave room for a slow disk
+// and for clocks of a network share that differ a little; a write held up longer than that loses its
+// temporary, and its rename then fails and says so, the target keeping its old content.
+constexpr time_t kUnlockedLeftoverAge = 10 * 60;
+
+bool olderThanAWrite(const struct stat& st) { return std::time(nullptr) - st.st_mtime > kUnlockedLeftoverAge; }
+
 // Removes one leftover unless a write still holds it. The lock is taken on what was opened and the
 // name checked to still be that file, so a temporary renamed meanwhile is never the one removed.
+// Opened for writing where it may be: a network share locks only what is open so.
 bool removeIfAbandoned(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) return false;
     struct stat opened;
     struct stat named;
+    bool abandoned = false;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && olderThanAWrite(opened));
+    }
     bool removed = false;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+    if (abandoned && ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
         removed = ::unlink(path.c_str()) == 0;
     }
     ::close(fd);
@@ -142,7 +158,9 @@ bool FileReplacement::open(const std::string& fullPath, std::string* why) {
     const bool keepMode = exists && (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
     _mode = keepMode ? (st.st_mode & 07777) : (0666 & ~fileCreationMask());
     // A clean-up elsewhere may take the lock in the moment between creation and locking and remove
-    // the file: the name is checked to still be ours, else another one is made.
+    // the file: the name is checked to still be ours, else another one is made. Where the file
+    // system refuses locks the temporary is written unlocked: its name is still one nobody else
+    // picks, and the clean-up tells it from a killed write's by its age.
     for (int attempt = 0; attempt < 8; ++attempt) {
         _tempPath = folderOf(_target) + "." + nameOf(_target) + kPartialMark + "XXXXXX";
         const int fd = ::mkostemp(_tempPath.data(), O_CLOEXEC);
@@ -150,10 +168,12 @@ bool FileReplacement::open(const std::string& fullPath, std::string* why) {
             *why = errorText(errno);
             return false;
         }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
         struct stat opened;
         struct stat named;
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(_tempPath.c_str(), &named) == 0 &&
-            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+        if (::fstat(fd, &opened) == 0 && ::lstat(_tempPath.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev) {
             _fd = fd;
             return true;
         }

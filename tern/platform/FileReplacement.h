@@ -6,7 +6,9 @@
 // folder is never opened nor replaced.
 //
 // While open, the temporary is locked (flock), so that a clean-up of killed writes, by this program
-// or another on the same folder, leaves a write in progress alone. Any thread; one object per thread.
+// or another on the same folder, leaves a write in progress alone. Where the file system refuses
+// locks (a network share whose lock service does not answer), the write goes on unlocked and the
+// clean-up takes only temporaries unchanged for ten minutes. Any thread; one object per thread.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -42,8 +44,9 @@ public:
     // names, no folder).
     static bool isTemporaryName(const std::string& fileName, const std::string& entry);
     // Removes the temporaries killed writes of fullPath left, beside it and beside the file a link
-    // at fullPath names; a temporary whose write is still running (its lock held) stays. Each
-    // removal is logged. Returns how many went.
+    // at fullPath names; a temporary whose write is still running (its lock held, or where locks
+    // are refused, changed in the last ten minutes) stays. Each removal is logged. Returns how many
+    // went.
     static int removeLeftovers(const std::string& fullPath);
 
 private:

@@ -506,12 +506,35 @@ FileUtils::FileState FileUtils::probeFile(const std::string& fullPath, std::stri
 bool FileUtils::setAsideDamagedFile(const std::string& fullPath, int keep, std::string* keptAs) {
     auto copy = [&](int n) { return fullPath + ".damaged-" + std::to_string(n); };
     if (keep < 1) keep = 1;
+    // A link stays, so that later writes still reach the file it names: that file's bytes are
+    // copied instead. Bytes kept so at an earlier start are not copied again.
+    struct stat st;
+    const bool link = ::lstat(fullPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    std::string bytes;
+    if (link) {
+        if (getInstance()->getContents(fullPath, &bytes) != Status::Success) {
+            log("tern: %s could not be read to be kept as %s", fullPath.c_str(), copy(1).c_str());
+            return false;
+        }
+        std::string kept;
+        if (getInstance()->getContents(copy(1), &kept) == Status::Success && kept == bytes) {
+            *keptAs = copy(1);
+            return true;
+        }
+    }
     // Make room at "-1": the oldest copy is overwritten by the one below it.
     for (int n = keep - 1; n >= 1; --n) {
-        struct stat st;
         if (::lstat(copy(n).c_str(), &st) == 0) ::rename(copy(n).c_str(), copy(n + 1).c_str());
     }
-    if (::rename(fullPath.c_str(), copy(1).c_str()) != 0) {
+    if (link) {
+        FileReplacement replacement;
+        std::string why;
+        if (!replacement.open(copy(1), &why) || !replacement.write(bytes.data(), bytes.size(), &why) ||
+            !replacement.commit(&why)) {
+            log("tern: %s could not be kept as %s: %s", fullPath.c_str(), copy(1).c_str(), why.c_str());
+            return false;
+        }
+    } else if (::rename(fullPath.c_str(), copy(1).c_str()) != 0) {
         log("tern: %s could not be set aside as %s: %s", fullPath.c_str(), copy(1).c_str(), std::strerror(errno));
         return false;
     }
@@ -550,6 +573,12 @@ bool FileUtils::createDirectory(const std::string& path) {
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
     return true;
+}
+
+bool FileUtils::createDirectory(const std::string& dirPath, std::string* why) {
+    if (FileUtils::createDirectory(dirPath)) return true;
+    *why = std::strerror(errno);
+    return false;
 }
 
 bool FileUtils::removeDirectory(const std::string& /*dirPath*/) { return false; }

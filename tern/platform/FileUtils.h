@@ -165,7 +165,9 @@ public:
     static FileState probeFile(const std::string& fullPath, std::string* why);
     // Moves a file that could not be used out of the way, keeping its bytes: the file becomes
     // fullPath + ".damaged-1", earlier copies move up to ".damaged-<keep>" and the oldest beyond
-    // that goes. False (the file left in place) when it cannot be renamed.
+    // that goes. False (the file left in place) when it cannot be renamed. A link stays where it is
+    // and its file's bytes are copied to "-1" (unless "-1" holds them already), so that the next
+    // write goes through the link.
     static bool setAsideDamagedFile(const std::string& fullPath, int keep, std::string* keptAs);
     // Removes what writeFileAtomically leaves behind when a process dies mid-write: the temporaries
     // of fullPath (".NAME.tern-partial-" and six letters or digits, beside it or beside the file a
@@ -177,6 +179,9 @@ public:
     // From the last "." of the path to its end, lower-cased; empty without a ".".
     virtual std::string getFileExtension(const std::string& filePath) const;
     virtual bool createDirectory(const std::string& dirPath);
+    // The same, the reason of a failure (the system's error, or a file in the way) in `why` instead
+    // of the log.
+    [[nodiscard]] virtual bool createDirectory(const std::string& dirPath, std::string* why);
     virtual bool removeDirectory(const std::string& dirPath);
     virtual bool removeFile(const std::string& filepath);
     // Renames folder+oldName to folder+newName (joined without a separator).

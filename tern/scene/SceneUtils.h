@@ -23,6 +23,7 @@ namespace utils {
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 // As captureScreen, the callback also given the frame's pixels (first row on top) so that a caller
 // showing them need not read the file back: valid during the call only, null when none were read.
+// An empty filename writes no file: the callback then tells whether pixels were read.
 void captureScreen(const std::function<void(bool, const std::string&, Image*)>& afterCaptured,
                    const std::string& filename);
 // The capture itself: reads the frame buffer now. Called by captureScreen's render command, right

@@ -82,6 +82,7 @@ void framePixelSize(GLView* view, int* width, int* height) {
 }
 
 std::string outputPathFor(const std::string& filename) {
+    if (filename.empty()) return filename;  // the pixels alone
     FileUtils* files = FileUtils::getInstance();
     if (files->isAbsolutePath(filename)) return filename;
     TN_ASSERT(filename.find('/') == std::string::npos, "The existence of a relative path is not guaranteed!");
@@ -217,7 +218,9 @@ void captureNow(const ImageCaptureCallback& afterCaptured, const std::string& fi
     };
     // Released on the worker: no pool holds the image, and only the pools' own thread looks into them.
     auto save = [job, keepImage] {
-        job->succeedSaveToFile.store(job->image->saveToFile(job->outputPath, true));
+        const bool inMemory = job->outputPath.empty();
+        job->succeedSaveToFile.store(inMemory ? job->image->getDataLen() > 0
+                                              : job->image->saveToFile(job->outputPath, true));
         if (!keepImage) job->image = nullptr;
     };
     AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_FILE, completion, nullptr, std::move(save));

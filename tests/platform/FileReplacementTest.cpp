@@ -3,11 +3,15 @@
 #include "tern/platform/FileReplacement.h"
 
 #include "FileTestSupport.h"
+#include "support/RefusedLocks.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,4 +150,33 @@ TEST(FileReplacement, AnUncommittedReplacementLeavesTheFileAsItWas) {
     }
     EXPECT_EQ(readFile(tmp / "state.txt"), "old");
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"state.txt"});
+}
+
+// A file system that refuses locks (a network share whose lock service does not answer) once left
+// eight empty temporaries a write and saved nothing. The write now goes through unlocked, and the
+// clean-up tells a killed write's temporary by its age: one unchanged for an hour goes, a fresh one
+// (a write in progress) stays.
+TEST(FileReplacement, WhereLocksAreRefusedWritesGoThroughAndOnlyOldLeftoversGo) {
+    TempDir tmp;
+    const std::string target = tmp / "userdata.txt";
+    writeFile(target, "old");
+    writeFile(tmp / ".userdata.txt.tern-partial-k1lled", "half");
+    writeFile(tmp / ".userdata.txt.tern-partial-runn1n", "a write in progress");
+    const struct timespec anHourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / ".userdata.txt.tern-partial-k1lled").c_str(), anHourAgo, 0), 0);
+
+    tern::test::RefusedLocks refused;
+    const int refusedBefore = tern::test::RefusedLocks::refusedCalls();
+    std::string log = loggedWhile([&] { EXPECT_EQ(FileReplacement::removeLeftovers(target), 1); });
+    EXPECT_NE(log.find("tern-partial-k1lled, left by a write that did not finish"), std::string::npos) << log;
+    for (const char* bytes : {"new", "newer"}) {
+        FileReplacement replacement;
+        std::string why;
+        ASSERT_TRUE(replacement.open(target, &why)) << why;
+        ASSERT_TRUE(replacement.write(bytes, std::strlen(bytes), &why)) << why;
+        ASSERT_TRUE(replacement.commit(&why)) << why;
+        EXPECT_EQ(readFile(target), bytes);
+    }
+    EXPECT_GT(tern::test::RefusedLocks::refusedCalls(), refusedBefore);  // the locks were asked for
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{".userdata.txt.tern-partial-runn1n", "userdata.txt"}));
 }

@@ -115,6 +115,31 @@ TEST_F(FileUtilsWrite, DamagedFilesAreSetAsideWithTheNewestCopyFirst) {
     EXPECT_FALSE(std::filesystem::exists(target + ".damaged-3"));
 }
 
+// A damaged file reached through a link once had the link moved aside: later writes made a file of
+// their own in its place and never reached the player's file again. The link stays, its file's bytes
+// are copied, once, and the next write goes through it.
+TEST_F(FileUtilsWrite, ADamagedLinkStaysALinkAndItsBytesAreCopied) {
+    const std::string target = tmp / "home/state.txt";
+    const std::string players = tmp / "mine/state.txt";
+    std::filesystem::create_directories(tmp / "home");
+    std::filesystem::create_symlink(players, target);
+    std::string keptAs;
+    for (const char* bytes : {"one", "two", "two"}) {
+        writeFile(players, bytes);
+        ASSERT_TRUE(FileUtils::setAsideDamagedFile(target, 3, &keptAs)) << bytes;
+        EXPECT_EQ(keptAs, target + ".damaged-1");
+        EXPECT_TRUE(std::filesystem::is_symlink(target));
+        EXPECT_EQ(readFile(players), bytes);
+        EXPECT_FALSE(std::filesystem::is_symlink(keptAs));
+    }
+    EXPECT_EQ(readFile(target + ".damaged-1"), "two");
+    EXPECT_EQ(readFile(target + ".damaged-2"), "one");
+    EXPECT_FALSE(std::filesystem::exists(target + ".damaged-3"));  // the same bytes a second time: no copy
+    ASSERT_TRUE(files->writeFileAtomically("new", target));
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(readFile(players), "new");
+}
+
 TEST_F(FileUtilsWrite, RenamesWithinAFolderAndLogsFailures) {
     writeFile(tmp / "old.txt", "content");
     EXPECT_TRUE(files->renameFile(tmp.path(), "old.txt", "new.txt"));

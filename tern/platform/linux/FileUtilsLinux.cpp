@@ -155,6 +155,13 @@ bool FileUtilsLinux::writeToFile(const ValueMap& dict, const std::string& fullPa
 }
 
 bool FileUtilsLinux::createDirectory(const std::string& dirPath) {
+    std::string why;
+    if (createDirectory(dirPath, &why)) return true;
+    log("Fail to create directory \"%s\": %s", dirPath.c_str(), why.c_str());
+    return false;
+}
+
+bool FileUtilsLinux::createDirectory(const std::string& dirPath, std::string* why) {
     TN_ASSERT(!dirPath.empty(), "Invalid path");
     if (isDirectoryExist(dirPath)) return true;
 
@@ -168,13 +175,13 @@ bool FileUtilsLinux::createDirectory(const std::string& dirPath) {
         start = slash + 1;
         if (prefix.empty() || prefix.back() == '/') continue;  // the root, or "//"
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
-            log("Fail to create directory \"%s\": %s", dirPath.c_str(), std::strerror(errno));
+            *why = std::strerror(errno);
             return false;
         }
     }
     struct stat st;
     if (::stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        log("Fail to create directory \"%s\": %s", dirPath.c_str(), "a file of that name is in the way");
+        *why = "a file of that name is in the way";
         return false;
     }
     return true;

@@ -26,6 +26,7 @@ public:
 
     // Creates the folder and every missing folder above it.
     bool createDirectory(const std::string& dirPath) override;
+    [[nodiscard]] bool createDirectory(const std::string& dirPath, std::string* why) override;
     // Removes the folder and everything in it; the path must end with "/". Symbolic links are
     // removed, never followed.
     bool removeDirectory(const std::string& dirPath) override;

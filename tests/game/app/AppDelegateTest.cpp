@@ -28,6 +28,7 @@
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "support/game/TempFolder.h"
+#include "tern/platform/FileLock.h"
 
 using game::test::EventRecorder;
 using game::test::LoopbackPlatform;
@@ -106,6 +107,24 @@ TEST(AppDelegate, WindowFitsThePrimaryMonitor) {
         EXPECT_EQ(size.width, c.width) << c.monitorWidth;
         EXPECT_EQ(size.height, c.height) << c.monitorWidth;
     }
+}
+
+// A game that reads its folder only wrote no picture there: the one there is the other game's.
+TEST(AppDelegate, BackgroundOfAGameThatReadsOnlyLeavesTheFolderAlone) {
+    TempFolder folder;
+    game::test::headlessDirector();
+    folder.write("grubbleton/GrubbletonScreen.png", "the other game's");
+    tern::FileLock otherGame;
+    std::string why;
+    ASSERT_EQ(otherGame.tryLockFolder(GlobalLevelModel::getFileInWriteableFolder(""), &why),
+              tern::FileLock::Result::Held)
+        << why;
+    ASSERT_FALSE(GlobalLevelModel::sharedInstance()->isSaving());
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(folder.read("grubbleton/GrubbletonScreen.png"), "the other game's");
+    GlobalLevelModel::forgetSharedInstance();
 }
 
 TEST(AppDelegate, BackgroundPausesAHostedMatchAndDeletesTheOverlayScreenshot) {

@@ -399,10 +399,11 @@ TEST_F(GlobalLevelModelTest, AFileThatCannotBeReadIsNamedWithItsReasonAndNeverWr
 }
 
 TEST_F(GlobalLevelModelTest, TemporaryFilesOfAKilledWriteGoAtTheNextStartAndNothingElse) {
-    const std::vector<std::string> stale = {"grubbleton/.userdata.txt.tern-partial-QHsBtT",
-                                            "grubbleton/.userdata.txt.tern-partial-kvSK0d",
-                                            "grubbleton/.ravtok_unlockedLevels.txt.tern-partial-a1B2c3",
-                                            "grubbleton/.ravtok_coins.txt.tern-partial-ZZZZZZ"};
+    const std::vector<std::string> stale = {
+        "grubbleton/.userdata.txt.tern-partial-QHsBtT", "grubbleton/.userdata.txt.tern-partial-kvSK0d",
+        "grubbleton/.ravtok_unlockedLevels.txt.tern-partial-a1B2c3", "grubbleton/.ravtok_coins.txt.tern-partial-ZZZZZZ",
+        // a still picture's write, killed while the leave question opened
+        "grubbleton/.GrubbletonScreen.png.tern-partial-Xy12Z9"};
     const std::vector<std::string> kept = {
         // The player's own copies.
         "grubbleton/userdata.txt.backup",
@@ -423,7 +424,7 @@ TEST_F(GlobalLevelModelTest, TemporaryFilesOfAKilledWriteGoAtTheNextStartAndNoth
     Start start;
     for (const auto& name : stale) EXPECT_FALSE(folder.exists(name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(folder.exists(name)) << name;
-    EXPECT_EQ(log.count("left by a write that did not finish"), 4) << log.text();
+    EXPECT_EQ(log.count("left by a write that did not finish"), 5) << log.text();
 }
 
 // What the game could not write back as it read it is damaged: set aside byte for byte, read as
@@ -532,6 +533,27 @@ TEST_F(GlobalLevelModelTest, ALinkedSaveFileIsWrittenThroughToItsTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(elsewhere.path() + "mine.txt");
     EXPECT_EQ(file["root"].asValueMap().at("startupCnt").asInt(), 11);
+}
+
+// A damaged save that is a link once had the link moved aside and a file of the game's own put in its
+// place, so that no later save reached the player's file. The link stays: the damaged bytes are kept
+// as a copy beside it, and the new file is written through it.
+TEST_F(GlobalLevelModelTest, ADamagedLinkedSaveFileStaysALinkAndIsWrittenThrough) {
+    TempFolder elsewhere(false);
+    elsewhere.write("mine.txt", "<plist> garbage");
+    folder.write("grubbleton/keep", "");
+    const std::string link = folder.path() + "grubbleton/" + Files::USER_DATA;
+    std::filesystem::create_symlink(elsewhere.path() + "mine.txt", link);
+    for (int start = 1; start <= 2; ++start) {
+        Start model;
+        EXPECT_EQ(model->getStartupCnt(), start);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(elsewhere.path() + "mine.txt");
+        EXPECT_EQ(file["root"].asValueMap().at("startupCnt").asInt(), start);
+    }
+    EXPECT_EQ(folder.read(std::string("grubbleton/") + Files::USER_DATA + ".damaged-1"), "<plist> garbage");
+    EXPECT_FALSE(std::filesystem::is_symlink(link + ".damaged-1"));
+    EXPECT_FALSE(folder.exists(std::string("grubbleton/") + Files::USER_DATA + ".damaged-2"));
 }
 
 TEST_F(GlobalLevelModelTest, CoinsAddUpWithoutOverflowing) {

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "game/models/GlobalLevelModel.h"
 #include "game/widgets/ScreenshotOverlay.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "support/LogCapture.h"
+#include "tern/platform/FileLock.h"
 #include "tern/renderer/TextureCache.h"
 #include "tern/scene/Sprite.h"
 
@@ -193,6 +196,45 @@ TEST_F(OverlayGL, AFifoOrAFolderWhereThePictureGoesLeavesTheOverlayWithoutAPictu
             EXPECT_EQ(entry.path().filename().string().find(".tern-partial-"), std::string::npos) << "left behind";
     }
     std::filesystem::remove_all(path);
+}
+
+// A game that reads its folder only (another game saves to it) once wrote its still picture into
+// that folder all the same, and removed the other game's when it left. It now keeps the picture in
+// memory: the overlay shows it, and the folder holds what it held.
+TEST_F(OverlayGL, AGameThatReadsOnlyShowsItsPictureFromMemoryAndWritesNothing) {
+    tern::LayerColor* backdrop = addBackdrop(tern::Color4B(200, 0, 0, 255));
+    GlobalLevelModel::forgetSharedInstance();
+    const std::string dataFolder = GlobalLevelModel::getFileInWriteableFolder("");
+    tern::FileLock otherGame;
+    std::string why;
+    ASSERT_EQ(otherGame.tryLockFolder(dataFolder, &why), tern::FileLock::Result::Held) << why;
+    ASSERT_FALSE(GlobalLevelModel::sharedInstance()->isSaving());
+    ASSERT_TRUE(GlobalLevelModel::isReadingOnly());
+    const std::string othersPicture = ScreenshotOverlay::screenshotFilePath();
+    { std::ofstream(othersPicture) << "the other game's picture"; }
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dataFolder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+
+    SheetOverlay* overlay = SheetOverlay::createWithSize(tern::Size(kWidth, kHeight));
+    scene->addChild(overlay);
+    ASSERT_TRUE(frameUntil([overlay] { return overlay->hasContents(); }));
+    EXPECT_EQ(overlay->getScreenshotPath(), ScreenshotOverlay::kPictureInMemoryKey);
+    EXPECT_NE(overlay->getChildByName(ScreenshotOverlay::kScreenshotName), nullptr);
+    backdrop->setColor(tern::Color3B(0, 0, 200));  // hidden under the picture of the red screen
+    frame();
+    EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), Rgb{50, 0, 0}));
+    overlay->removeFromParent();
+    frames(3);
+    EXPECT_EQ(director->getTextureCache()->getTextureForKey(ScreenshotOverlay::kPictureInMemoryKey), nullptr);
+    EXPECT_EQ(listing(), before);
+    std::ifstream kept(othersPicture);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the other game's picture");
+    GlobalLevelModel::forgetSharedInstance();
 }
 
 TEST_F(OverlayGL, SecondCaptureInOneFrameCompletesAsFailed) {
