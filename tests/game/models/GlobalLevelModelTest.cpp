@@ -549,6 +549,7 @@ TEST_F(GlobalLevelModelTest, ADamagedLinkedSaveFileStaysALinkAndIsWrittenThrough
         EXPECT_EQ(model->getStartupCnt(), start);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         tern::ValueMap file = tern::FileUtils::getInstance()->getValueMapFromFile(elsewhere.path() + "mine.txt");
+        ASSERT_EQ(file["root"].getType(), tern::Value::Type::MAP) << "the player's file was not written";
         EXPECT_EQ(file["root"].asValueMap().at("startupCnt").asInt(), start);
     }
     EXPECT_EQ(folder.read(std::string("grubbleton/") + Files::USER_DATA + ".damaged-1"), "<plist> garbage");

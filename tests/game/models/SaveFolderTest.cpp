@@ -132,7 +132,9 @@ TEST_F(SaveFolderTest, WhereLocksAreRefusedStartsSaveAndSayTheFolderIsNotLocked)
         EXPECT_EQ(model->getSaveWarning().rfind("DATA FOLDER NOT LOCKED", 0), 0u) << model->getSaveWarning();
         model->release();
     }
+    ASSERT_EQ(readRoot(Files::USER_DATA).getType(), tern::Value::Type::MAP);
     EXPECT_EQ(readRoot(Files::USER_DATA).asValueMap().at("startupCnt").asInt(), 2);
+    ASSERT_EQ(readRoot(Files::COINS).getType(), tern::Value::Type::MAP);
     EXPECT_EQ(readRoot(Files::COINS).asValueMap().at("savedCoins").asInt(), 110);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_EQ(log.count("nor " + dataFolder() + ".lock can be locked (No locks available)"), 2) << log.text();
