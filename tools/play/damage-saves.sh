@@ -8,10 +8,13 @@
 # Cases: four files times four damages (truncated, corrupted, emptied, 50 MB random), four starts in
 # a row each; a folder, a FIFO and a dangling link in each file's place; the player's own copies
 # beside the files; level results holding <data> or <date>; values out of range; keys the game does
-# not know; a linked save file; a FIFO where the still picture goes (the leave question must get its
-# buttons and QUIT GAME end the game); two games at once on one folder (and, for their frames, on a
-# folder each); starts killed during their writes; and, as root, a read-only folder, a full disk and
-# no free inodes. A row's frames over 50 ms are noted with the phase each spent most in, and the
+# not know; a linked save file, and a damaged one; a FIFO where the still picture goes (the leave
+# question must get its buttons and QUIT GAME end the game), and killed writes of the picture; two
+# games at once on one folder (and, for their frames, on a folder each), and on one whose .lock is a
+# folder; a file system that refuses locks (a preload makes flock() fail with ENOLCK); starts killed
+# during their writes; and, as root, two games at once as the user nobody on a folder whose .lock is
+# root's (the reader's leave question opened: nothing written into the folder), a read-only folder, a
+# full disk, no free inodes and a read-only home without the game's folder. A row's frames over 50 ms are noted with the phase each spent most in, and the
 # load average follows the row: on a busy machine software drawing alone can take that long.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -114,6 +117,13 @@ damage() {
     random) head -c 50M /dev/urandom >"$file" ;;
   esac
 }
+
+# A file system whose locks fail, as an NFS home whose lock service does not answer.
+REFUSE_FLOCK=$PLAY_WORK/refuse-flock.so
+cc -shared -fPIC -o "$REFUSE_FLOCK" tools/support/refuse-flock.c
+
+# Whether the folder holds a temporary of a write.
+has_temporary() { compgen -G "$1/.*.tern-partial-*" >/dev/null; }
 
 echo "| case | starts | status 0 | kept | longest frame ms | notes"
 echo "|---|---|---|---|---|---|"
@@ -225,6 +235,25 @@ grep -q '<string>Ann</string>' "$PLAY_WORK/target.txt" || lost "the unknown key 
 [ "$(start_count "$PLAY_WORK/target.txt")" = 10 ] || lost "the target was not updated"
 row_end "a linked user file with a key of the player's"
 
+# A damaged linked user file: the damaged bytes are kept as -1 beside the link, which stays, and the
+# new file is written through it.
+row_begin
+data=$DATA/damaged-link
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+printf '<plist> not a whole one' >"$PLAY_WORK/damaged-target.txt"
+ln -sf "$PLAY_WORK/damaged-target.txt" "$dir/userdata.txt"
+for round in 1 2; do
+  start_once "$data" "$PLAY_WORK/damaged-link.log"
+  [ -L "$dir/userdata.txt" ] || lost "round $round: the link was replaced"
+  [ "$(start_count "$PLAY_WORK/damaged-target.txt" 2>/dev/null)" = "$round" ] || lost "round $round: the target not written"
+done
+[ "$(cat "$dir/userdata.txt.damaged-1" 2>/dev/null)" = '<plist> not a whole one' ] || lost "-1 is not the damaged bytes"
+[ ! -L "$dir/userdata.txt.damaged-1" ] || lost "-1 is the link"
+[ ! -e "$dir/userdata.txt.damaged-2" ] || lost "the same bytes kept twice"
+row_end "a damaged linked user file, 2 starts"
+
 # A FIFO nobody reads where the still picture goes: the leave question gets its buttons.
 row_begin
 RUN=1
@@ -244,6 +273,21 @@ if [ -z "$PLAY_APART_FAILED" ]; then STARTED=1; else lost "$PLAY_APART_FAILED"; 
 note_frames "$PLAY_WORK/game.log"
 [ -p "$PLAY_WORK/game-data/grubbleton/GrubbletonScreen.png" ] || lost "the FIFO was replaced"
 row_end "a FIFO at GrubbletonScreen.png, leave, QUIT GAME"
+
+# Writes of the still picture killed while the leave question opened: what they left goes at the
+# next start.
+row_begin
+data=$DATA/picture-killed
+ROW_DATA=$data
+fill "$data"
+dir=$data/grubbleton
+: >"$dir/.GrubbletonScreen.png.tern-partial-k1lled"
+head -c 57344 /dev/urandom >"$dir/.GrubbletonScreen.png.tern-partial-Ha1f00"
+start_once "$data" "$PLAY_WORK/picture-killed.log"
+! has_temporary "$dir" || lost "a temporary stayed"
+[ "$(grep -c 'GrubbletonScreen.png.tern-partial-.*left by a write that did not finish' "$PLAY_WORK/picture-killed.log" || true)" = 2 ] ||
+  lost "the removals were not logged"
+row_end "two killed writes of the still picture, then a start"
 
 # Two games started together on one folder, 20 times.
 row_begin
@@ -277,6 +321,64 @@ for pair in $(seq 1 20); do
 done
 NOTES="$NOTES $readers of 20 second games read only;"
 row_end "two games at once, 20 pairs"
+
+# Two games at once on a folder whose .lock the game cannot open for writing: the folder's own lock
+# keeps one of each pair reading only, and its screen says so.
+pairs_on() {
+  local data=$1 pairs=$2 runner=$3 dir=$1/grubbleton before after told status
+  readers=0
+  for pair in $(seq 1 "$pairs"); do
+    before=$(start_count "$dir/userdata.txt")
+    $runner "$data" "$PLAY_WORK/first.log" &
+    first=$!
+    $runner "$data" "$PLAY_WORK/second.log" &
+    second=$!
+    status=0
+    wait "$first" || status=$?
+    count_start "$status" "$PLAY_WORK/first.log"
+    status=0
+    wait "$second" || status=$?
+    count_start "$status" "$PLAY_WORK/second.log"
+    told=$(cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep -c "this one reads it and plays" || true)
+    [ "$told" = 1 ] || lost "pair $pair: $told told they read only"
+    readers=$((readers + told))
+    ! grep -q "can be locked" "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" || lost "pair $pair: no lock had"
+    after=$(start_count "$dir/userdata.txt")
+    [ "$after" = $((before + 1)) ] || lost "pair $pair: $((after - before)) starts counted"
+    for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "pair $pair: $name not whole"; done
+    ! has_temporary "$dir" || lost "pair $pair: a temporary left"
+  done
+  NOTES="$NOTES $readers of $pairs pairs had one reading only;"
+}
+row_begin
+data=$DATA/lock-folder
+ROW_DATA=$data
+fill "$data"
+mkdir "$data/grubbleton/.lock"
+pairs_on "$data" 10 run_game
+[ -d "$data/grubbleton/.lock" ] || lost "the .lock folder went"
+row_end ".lock a folder, two games at once, 10 pairs"
+
+# Locks refused: two starts on a fresh folder count two starts and leave no temporary; a killed
+# write's temporary an hour old goes (one younger may be a write in progress and stays).
+run_unlocked() { LD_PRELOAD=$REFUSE_FLOCK run_game "$@"; }
+row_begin
+data=$DATA/unlocked
+ROW_DATA=$data
+mkdir -p "$data"
+for round in 1 2; do
+  status=0
+  run_unlocked "$data" "$PLAY_WORK/unlocked-$round.log" || status=$?
+  count_start "$status" "$PLAY_WORK/unlocked-$round.log"
+  grep -q "can be locked (No locks available); saving" "$PLAY_WORK/unlocked-$round.log" || lost "round $round: not told"
+  ! grep -q "not saved" "$PLAY_WORK/unlocked-$round.log" || lost "round $round: a save refused"
+  ! has_temporary "$data/grubbleton" || lost "round $round: a temporary left"
+  [ "$round" = 2 ] || echo half >"$data/grubbleton/.userdata.txt.tern-partial-k1lled"
+  [ "$round" = 2 ] || touch -d '1 hour ago' "$data/grubbleton/.userdata.txt.tern-partial-k1lled"
+done
+[ "$(start_count "$data/grubbleton/userdata.txt")" = 2 ] || lost "start count $(start_count "$data/grubbleton/userdata.txt")"
+whole "$data/grubbleton/ravtok_unlockedLevels.txt" || lost "no level results"
+row_end "locks refused (ENOLCK), 2 starts on a fresh folder"
 
 # The same two games on a folder each: what two games at once cost the frames without the lock.
 row_begin
@@ -335,6 +437,70 @@ start_once "$data" "$PLAY_WORK/after-kills.log"
 NOTES="$NOTES $left of the kills left a temporary, each cleared by the next start;"
 row_end "20 starts killed mid-way (not counted), then one"
 
+# Two games at once as the user nobody on a folder whose .lock is root's (root only): the folder's own
+# lock keeps one of each pair reading only. Then, with one game running, the other opens the leave
+# question: its picture shows, and it writes nothing into the folder.
+if [ "$(id -u)" = 0 ]; then
+  USER_DATA=$(mktemp -d /tmp/damage-saves-user.XXXXXX)
+  chmod 755 "$USER_DATA"
+  remove_user_data() { rm -rf "$USER_DATA"; }
+  play_on_exit remove_user_data
+  # The command as nobody, on the data folder $1.
+  as_nobody() {
+    local data=$1
+    shift
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$data" XDG_CACHE_HOME="$data/cache" \
+      DISPLAY="$DISPLAY" XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$data/config" GRUBBLETON_FRAME_LOG_SECONDS=1 \
+      LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "$@"
+  }
+  run_as_nobody() { as_nobody "$1" timeout 120 "$GAME" 90 >"$2" 2>&1; }
+  row_begin
+  data=$USER_DATA/pairs
+  fill "$data"
+  : >"$data/grubbleton/.lock"
+  chown -R nobody:nogroup "$data"
+  chown root:root "$data/grubbleton/.lock"
+  chmod 644 "$data/grubbleton/.lock"
+  pairs_on "$data" 10 run_as_nobody
+  [ "$(stat -c %U "$data/grubbleton/.lock")" = root ] || lost "the .lock changed hands"
+  row_end ".lock root's, two games at once as nobody, 10 pairs"
+
+  row_begin
+  RUN=2
+  data=$USER_DATA/reader
+  fill "$data"
+  chown -R nobody:nogroup "$data"
+  dir=$data/grubbleton
+  start_display SECOND_DISPLAY
+  reader_leaves() {
+    local status=0
+    start_game writer "$DISPLAY" as_nobody "$data" "$GAME"
+    wait_for "first frame drawn"
+    start_game reader "$SECOND_DISPLAY" as_nobody "$data" "$GAME"
+    wait_for "first frame drawn"
+    find_window
+    logged "this one reads it and plays" || fail "the second game does not read only"
+    listing=$(ls -a "$dir")
+    key Up
+    wait_for "GamepadModel::connectGamepad touch"
+    key Escape
+    wait_for "AskLeaveAppLayer - constructor"
+    shot_until reader-leave 2 450 "15 33 15"  # the wallpaper's edge, dimmed under the overlay
+    ! logged "no picture" || fail "the leave question has no picture"
+    [ "$(ls -a "$dir")" = "$listing" ] || fail "the reader wrote into the folder: $(ls -a "$dir" | tr '\n' ' ')"
+    click 800 450
+    for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "the reader did not end after QUIT GAME"
+    wait "$GAME_PID" || status=$?
+    unset "GAME_PIDS[reader]"
+    [ "$status" = 0 ] || fail "the reader ended with status $status"
+    stop_game writer
+  }
+  play_apart true reader_leaves
+  if [ -z "$PLAY_APART_FAILED" ]; then STARTED=2; else lost "$PLAY_APART_FAILED"; fi
+  row_end "the reader's leave question while the writer runs"
+fi
+
 # Mounted folders: read-only, full, without free inodes (root only).
 if [ "$(id -u)" = 0 ]; then
   for kind in read-only full no-inodes; do
@@ -363,4 +529,19 @@ if [ "$(id -u)" = 0 ]; then
     umount "$data"
     row_end "a $kind folder"
   done
+
+  # A read-only home without the game's folder: the reason of the folder's creation is told.
+  row_begin
+  data=$DATA/mount-read-only-empty
+  ROW_DATA=$data
+  mkdir -p "$data"
+  mount -t tmpfs -o size=1m,ro tmpfs "$data"
+  MOUNTS+=("$data")
+  start_once "$data" "$PLAY_WORK/mount.log"
+  grep -q "grubbleton/ cannot be created (Read-only file system)" "$PLAY_WORK/mount.log" || lost "the reason not told"
+  ! grep -qE "not saved: No such file|cannot be locked \(No such file" "$PLAY_WORK/mount.log" || lost "a wrong reason told"
+  reason=$(grep -oE 'not saved: [^;]*' "$PLAY_WORK/mount.log" | sort -u | head -n 1 || true)
+  NOTES="$NOTES ${reason:-nothing refused};"
+  umount "$data"
+  row_end "a read-only home without the game's folder"
 fi
