@@ -289,44 +289,11 @@ start_once "$data" "$PLAY_WORK/picture-killed.log"
   lost "the removals were not logged"
 row_end "two killed writes of the still picture, then a start"
 
-# Two games started together on one folder, 20 times.
-row_begin
-data=$DATA/two
-ROW_DATA=$data
-fill "$data"
-dir=$data/grubbleton
-readers=0
-for pair in $(seq 1 20); do
-  before=$(start_count "$dir/userdata.txt")
-  run_game "$data" "$PLAY_WORK/first.log" &
-  first=$!
-  run_game "$data" "$PLAY_WORK/second.log" &
-  second=$!
-  status=0
-  wait "$first" || status=$?
-  count_start "$status" "$PLAY_WORK/first.log"
-  status=0
-  wait "$second" || status=$?
-  count_start "$status" "$PLAY_WORK/second.log"
-  told=$(cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep -c "this one reads it and plays" || true)
-  [ "$told" -le 1 ] || lost "pair $pair: both were told"
-  readers=$((readers + told))
-  if cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep "not saved:" | grep -vq "another game is running"; then
-    lost "pair $pair: a write failed"
-  fi
-  after=$(start_count "$dir/userdata.txt")
-  [ "$after" -ge $((before + 1)) ] || lost "pair $pair: no start counted"
-  for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "pair $pair: $name not whole"; done
-  ls -a "$dir" | grep -q tern-partial && lost "pair $pair: a temporary left"
-done
-NOTES="$NOTES $readers of 20 second games read only;"
-row_end "two games at once, 20 pairs"
-
-# Two games at once on a folder whose .lock the game cannot open for writing: the folder's own lock
-# keeps one of each pair reading only, and its screen says so.
+# Two games started together on the data folder $1, $2 times, each run by $3 (run_game or the like).
+# At most one of each pair is told it reads only (a pair whose runs do not overlap has none), each
+# start of a writer is counted and none of a reader's, no write fails, and no game is without a lock.
 pairs_on() {
-  local data=$1 pairs=$2 runner=$3 dir=$1/grubbleton before after told status
-  readers=0
+  local data=$1 pairs=$2 runner=$3 dir=$1/grubbleton before after told status pair first second readers=0
   for pair in $(seq 1 "$pairs"); do
     before=$(start_count "$dir/userdata.txt")
     $runner "$data" "$PLAY_WORK/first.log" &
@@ -340,16 +307,50 @@ pairs_on() {
     wait "$second" || status=$?
     count_start "$status" "$PLAY_WORK/second.log"
     told=$(cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep -c "this one reads it and plays" || true)
-    [ "$told" = 1 ] || lost "pair $pair: $told told they read only"
+    [ "$told" -le 1 ] || lost "pair $pair: both were told"
     readers=$((readers + told))
+    if cat "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" | grep "not saved:" | grep -vq "another game is running"; then
+      lost "pair $pair: a write failed"
+    fi
     ! grep -q "can be locked" "$PLAY_WORK/first.log" "$PLAY_WORK/second.log" || lost "pair $pair: no lock had"
     after=$(start_count "$dir/userdata.txt")
-    [ "$after" = $((before + 1)) ] || lost "pair $pair: $((after - before)) starts counted"
+    [ "$after" = $((before + 2 - told)) ] || lost "pair $pair: $((after - before)) starts counted, $told told"
     for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "pair $pair: $name not whole"; done
     ! has_temporary "$dir" || lost "pair $pair: a temporary left"
   done
-  NOTES="$NOTES $readers of $pairs pairs had one reading only;"
+  NOTES="$NOTES $readers of $pairs second games read only;"
 }
+
+row_begin
+data=$DATA/two
+ROW_DATA=$data
+fill "$data"
+pairs_on "$data" 20 run_game
+row_end "two games at once, 20 pairs"
+
+# The same two games on a folder each: what two games at once cost the frames without the lock.
+row_begin
+ROW_DATA=$DATA/apart
+for pair in $(seq 1 20); do
+  for side in a b; do
+    rm -rf "${ROW_DATA:?}/$side"
+    fill "$ROW_DATA/$side"
+  done
+  run_game "$ROW_DATA/a" "$PLAY_WORK/first.log" &
+  first=$!
+  run_game "$ROW_DATA/b" "$PLAY_WORK/second.log" &
+  second=$!
+  status=0
+  wait "$first" || status=$?
+  count_start "$status" "$PLAY_WORK/first.log"
+  status=0
+  wait "$second" || status=$?
+  count_start "$status" "$PLAY_WORK/second.log"
+done
+row_end "two games at once on a folder each, 20 pairs"
+
+# Two games at once on a folder whose .lock the game cannot open for writing (a folder): the folder's
+# own lock keeps one of each pair reading only.
 row_begin
 data=$DATA/lock-folder
 ROW_DATA=$data
@@ -380,27 +381,6 @@ done
 whole "$data/grubbleton/ravtok_unlockedLevels.txt" || lost "no level results"
 row_end "locks refused (ENOLCK), 2 starts on a fresh folder"
 
-# The same two games on a folder each: what two games at once cost the frames without the lock.
-row_begin
-ROW_DATA=$DATA/apart
-for pair in $(seq 1 20); do
-  for side in a b; do
-    rm -rf "$ROW_DATA/$side"
-    fill "$ROW_DATA/$side"
-  done
-  run_game "$ROW_DATA/a" "$PLAY_WORK/first.log" &
-  first=$!
-  run_game "$ROW_DATA/b" "$PLAY_WORK/second.log" &
-  second=$!
-  status=0
-  wait "$first" || status=$?
-  count_start "$status" "$PLAY_WORK/first.log"
-  status=0
-  wait "$second" || status=$?
-  count_start "$status" "$PLAY_WORK/second.log"
-done
-row_end "two games at once on a folder each, 20 pairs"
-
 # Starts killed during their writes, then one more start. On the disk, where a write takes its
 # time; half of them are killed while strace holds an fsync of theirs, with a temporary open.
 row_begin
@@ -415,7 +395,7 @@ for n in $(seq 1 20); do
       strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=500000 "$GAME" 90 >"$PLAY_WORK/killed.log" 2>&1 &
     tracer=$!
     for _ in $(seq 1 100); do
-      ls -a "$dir" | grep -q tern-partial && break
+      has_temporary "$dir" && break
       sleep 0.05
     done
     victim=$(pgrep -P "$tracer" || true)
@@ -429,7 +409,7 @@ for n in $(seq 1 20); do
     kill -KILL "$victim" 2>/dev/null || true
     wait "$victim" 2>/dev/null || true
   fi
-  if ls -a "$dir" | grep -q tern-partial; then left=$((left + 1)); fi
+  if has_temporary "$dir"; then left=$((left + 1)); fi
   for name in userdata.txt ravtok_unlockedLevels.txt; do whole "$dir/$name" || lost "kill $n: $name not whole"; done
 done
 start_once "$data" "$PLAY_WORK/after-kills.log"
@@ -498,6 +478,7 @@ if [ "$(id -u)" = 0 ]; then
   }
   play_apart true reader_leaves
   if [ -z "$PLAY_APART_FAILED" ]; then STARTED=2; else lost "$PLAY_APART_FAILED"; fi
+  for side in writer reader; do [ ! -f "$PLAY_WORK/$side.log" ] || note_frames "$PLAY_WORK/$side.log"; done
   row_end "the reader's leave question while the writer runs"
 fi
 
