@@ -127,8 +127,13 @@ void ScreenshotOverlay::capture() {
     }
     requestWaiting = true;
     requestFrame = director->getTotalFrames();
+    // Its completion comes in a later frame: the frame asked for has been drawn, and a request now is
+    // never one of that frame (nor, in tests, of a later director's frame of that number).
     tern::utils::captureScreen(
-        [deliver](bool succeeded, const std::string&, tern::Image* pixels) { deliver(succeeded, pixels); },
+        [deliver](bool succeeded, const std::string&, tern::Image* pixels) {
+            requestWaiting = false;
+            deliver(succeeded, pixels);
+        },
         inMemory ? std::string() : path);
 }
 
