@@ -117,7 +117,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
 
     MainScreenTopNavLayer* bar = createTopLayer(tern::Size(size.width, kTopBarHeight));
     if (!bar) return false;
-    bar->setPosition(0, size.height - bar->getContentSize().height);
+    bar->setPosition(tern::Vec2(0, size.height - bar->getContentSize().height));
 
     openScreen(Screen::Start);
 
@@ -226,8 +226,11 @@ void MainScreen::moveInScreenWithStartPos(tern::Node* node, tern::Action* action
     _currentRow = nullptr;
     _inLobby = false;
     node->setPosition(startPos);
-    // Until it has slid in: what a player aimed at the screen before never lands on this one.
+    // Until it has slid in: what a player aimed at the screen before never lands on this one. The
+    // top bar stays and leads from the new screen: it waits as long, or a second BACK meant for the
+    // screen before would go back from this one too.
     InputHold::holdInput(node, kSlidePause + kSlideSeconds);
+    InputHold::holdInput(_topNav, kSlidePause + kSlideSeconds);
     const float w = getCurrentLayerSize().width;
     auto* then = dynamic_cast<tern::FiniteTimeAction*>(action);
     if (action && !then)

@@ -67,7 +67,9 @@ void MainScreenTopNavLayer::setBackBtn(QVGamepadButton* button) { game::setRetai
 void MainScreenTopNavLayer::setTitle(tern::Label* title) { game::setRetained(_title, title); }
 
 bool MainScreenTopNavLayer::initWithSize(const tern::Size& size) {
-    if (!tern::Layer::init()) return false;
+    if (!tern::ui::Widget::init()) return false;
+    // Placed by its lower left corner, as a layer is.
+    setAnchorPoint(tern::Vec2::ZERO);
     setContentSize(size);
     const float barHeight = size.height;
 

@@ -2,12 +2,12 @@
 // The menu top bar along the main screen's top edge: BACK on the left (posts EventNames::GO_BACK; the main
 // screen's current screen builder decides where it leads), the screen's title hanging below the
 // bar (raised into it between the buttons on a low window, and shrunk to fit there), and CONTROLS
-// on the right (asks for the HOW TO PLAY screen). No background of its own.
-// Main thread only.
+// on the right (asks for the HOW TO PLAY screen). No background of its own. A widget, so that the
+// main screen holds its input as it holds a screen's while one slides in (InputHold): one press of
+// BACK goes back one screen. Main thread only.
 #include <string>
 
 #include "game/base/EventNames.h"
-#include "tern/scene/Layer.h"
 #include "tern/ui/UIWidget.h"
 
 namespace tern {
@@ -17,7 +17,7 @@ class QVGamepadButton;
 
 class ScreenFlow;
 
-class MainScreenTopNavLayer : public tern::Layer {
+class MainScreenTopNavLayer : public tern::ui::Widget {
 public:
     static constexpr EventName<NoPayload> kGoBackEvent = EventNames::GO_BACK;
     // The name of each button's icon, which stands left of the button's title.

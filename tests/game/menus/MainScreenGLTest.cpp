@@ -320,6 +320,84 @@ TEST_F(MenusGLTest, InputMeantForAScreenThatMovesOnPressesNothingOnTheScreenThat
     tern::setUrlLauncher(nullptr);
 }
 
+// The top bar stays over every screen: its BACK and CONTROLS take input only once the new screen has
+// slid in, as the screen does. Two quick BACKs (a double click, a press repeated by a gamepad) go
+// back one screen; once the screen is in place, BACK goes on.
+TEST_F(MenusGLTest, TheTopBarsButtonsTakeInputOnlyOnceTheNewScreenHasSlidIn) {
+    game::test::LoopbackPlatform platform;
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    addMainScreen();
+    run(1);
+    MainScreenTopNavLayer* bar = main->getTopNav();
+    // A press as the mouse makes it (a click on the button's middle), or as a gamepad makes it on its
+    // focus: the focus moved onto the button first, where the player moves it.
+    const auto click = [](QVGamepadButton* button) {
+        touch(true, button->getWorldPosition());
+        touch(false, button->getWorldPosition());
+    };
+    const auto gamepadPress = [](QVGamepadButton* button) {
+        ButtonContainer* container = ButtonContainer::sharedInstance();
+        if (!container->getPreselectedButton(keyboard()) && ButtonContainer::isReachable(button))
+            container->focusButton(keyboard(), button);
+        ButtonHelper::pressPreselectedButton(keyboard());
+    };
+    const auto openHowToPlayFromStartAGame = [this] {
+        post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+        run(1);
+        post(EventNames::SHOW_CONTROLS);
+        run(1);
+        ASSERT_NE(current<ExplainControls>(), nullptr);
+    };
+    const auto openHostedSelectPlayers = [this] {
+        post(EventNames::LEVELMODEL_SHOW_MODE_SELECT_LAYER);
+        run(1);
+        StartServerCMD::createAndRun(game::test::sharedServer(), game::test::sharedMatch(), game::test::sharedSession(),
+                                     game::test::sharedClient(), game::test::sharedFlow());
+        run(0.5f);
+        post(EventNames::LEVELMODEL_SHOW_TEAM_SELECT);
+        run(1);
+        ASSERT_NE(current<TeamSelectLayer>(), nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool controls;     // the second press is on CONTROLS, else on BACK again
+        float gap;         // seconds between the two presses
+        ::Screen after;    // where the two presses lead
+        ::Screen further;  // where BACK leads from there once it has slid in
+    };
+    const Case cases[] = {
+        {"BACK twice on HOW TO PLAY", openHowToPlayFromStartAGame, false, 0.25f, ::Screen::ModeSelect, ::Screen::Hub},
+        {"BACK twice on a hosted SELECT PLAYERS", openHostedSelectPlayers, false, 0.3f, ::Screen::TeamPreselect,
+         ::Screen::ModeSelect},
+        {"BACK then CONTROLS on HOW TO PLAY", openHowToPlayFromStartAGame, true, 0.25f, ::Screen::ModeSelect,
+         ::Screen::Hub},
+    };
+    for (const auto& [how, press] :
+         {std::pair{"clicked", std::function<void(QVGamepadButton*)>(click)},
+          std::pair{"pressed by a gamepad", std::function<void(QVGamepadButton*)>(gamepadPress)}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
+            c.open();
+            if (HasFatalFailure()) return;
+            press(bar->getBackBtn());
+            run(c.gap);
+            press(c.controls ? bar->getControlsBtn() : bar->getBackBtn());
+            run(1);
+            ASSERT_NE(main->getCurrentScreenRow(), nullptr);
+            EXPECT_STREQ(main->getCurrentScreenRow()->name, screens::row(c.after).name);
+            ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+            press(bar->getBackBtn());
+            run(1);
+            ASSERT_NE(main->getCurrentScreenRow(), nullptr);
+            EXPECT_STREQ(main->getCurrentScreenRow()->name, screens::row(c.further).name) << "BACK once in place";
+            ButtonContainer::sharedInstance()->unselectPreselectedButton(keyboard());
+            main->openScreen(::Screen::Hub);
+            run(1);
+        }
+    }
+}
+
 // A client seated on SELECT PLAYERS that looks at HOW TO PLAY (by mouse or by keys) comes back to
 // SELECT PLAYERS with its seat; the host, which still counts it, starts the match with it there too.
 // A screen that takes it out of the lobby gives the seat up, closing the connection as leaving does.
