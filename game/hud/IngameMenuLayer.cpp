@@ -6,6 +6,7 @@
 #include "game/hud/PauseMenuButtons.h"
 #include "game/models/ScreenFlow.h"
 #include "game/net/CurrentMatch.h"
+#include "game/widgets/OpeningFocus.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
 #include "tern/base/Macros.h"
@@ -36,9 +37,11 @@ bool IngameMenuLayer::initWithSize(const CurrentMatch& match, const tern::Size& 
         addChild(title);
         hud::placeTitle(title, w, h - topCover);
     }
-    hud::addPauseMenuButtons(
+    QVGamepadButton* resume = hud::addPauseMenuButtons(
         this, size, [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); },
         [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
+    // The player asked for the menu: the first press answers it (RESUME), as on the leave question.
+    OpeningFocus::give(resume);
     return true;
 }
 

@@ -9,9 +9,9 @@
 
 namespace hud {
 
-void addPauseMenuButtons(tern::Node* overlay, const tern::Size& size,
-                         const tern::ui::Widget::ccWidgetTouchCallback& onResume,
-                         const tern::ui::Widget::ccWidgetTouchCallback& onQuit) {
+QVGamepadButton* addPauseMenuButtons(tern::Node* overlay, const tern::Size& size,
+                                     const tern::ui::Widget::ccWidgetTouchCallback& onResume,
+                                     const tern::ui::Widget::ccWidgetTouchCallback& onQuit) {
     std::vector<std::pair<QVGamepadButton*, const tern::ui::Widget::ccWidgetTouchCallback*>> column;
     if (onResume) column.emplace_back(ButtonHelper::createWithLabel("RESUME", 40), &onResume);
     column.emplace_back(ButtonHelper::createWithLabel("QUIT", 40), &onQuit);
@@ -28,6 +28,7 @@ void addPauseMenuButtons(tern::Node* overlay, const tern::Size& size,
         button->setPosition(tern::Vec2(size.width / 2, top - h / 2));
         top -= h + 2 * kPauseButtonGap;
     }
+    return column.front().first;
 }
 
 }  // namespace hud

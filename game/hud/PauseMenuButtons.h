@@ -6,15 +6,17 @@
 // apart; a client's pause has QUIT alone, in the middle. Main thread only.
 #include "tern/ui/UIWidget.h"
 
+class QVGamepadButton;
+
 namespace hud {
 
 // Half the room between two buttons of the column (points).
 inline constexpr float kPauseButtonGap = 16.0f;
 
 // Adds the focusable buttons to the overlay of that size (positions count from its origin), each
-// with its touch listener; RESUME only when `onResume` is set.
-void addPauseMenuButtons(tern::Node* overlay, const tern::Size& size,
-                         const tern::ui::Widget::ccWidgetTouchCallback& onResume,
-                         const tern::ui::Widget::ccWidgetTouchCallback& onQuit);
+// with its touch listener; RESUME only when `onResume` is set. Returns the top one.
+QVGamepadButton* addPauseMenuButtons(tern::Node* overlay, const tern::Size& size,
+                                     const tern::ui::Widget::ccWidgetTouchCallback& onResume,
+                                     const tern::ui::Widget::ccWidgetTouchCallback& onQuit);
 
 }  // namespace hud

@@ -4,11 +4,10 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/menus/MenuNodes.h"
-#include "game/models/GamepadModel.h"
 #include "game/models/GlobalLevelModel.h"
 #include "game/models/PersistedFiles.h"
-#include "game/widgets/ButtonContainer.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/OpeningFocus.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/action/ActionInstant.h"
@@ -51,12 +50,7 @@ void AskLeaveAppLayer::addContents() {
                      [this](tern::Ref* sender, TouchEventType type) { onQuit(sender, type); });
     addOverlayButton(ButtonHelper::createWithLabel("RESUME", 40), size.height / 2 - kRowGap,
                      [this](tern::Ref* sender, TouchEventType type) { onResume(sender, type); });
-    // Every gamepad's first arrow press moves on from the first choice rather than finding it.
-    if (first && first->getParent() == this) {
-        for (const std::string& gamepad : GamepadModel::sharedInstance()->getGamepadNames()) {
-            ButtonContainer::sharedInstance()->focusButton(gamepad, first);
-        }
-    }
+    if (first && first->getParent() == this) OpeningFocus::give(first);
 }
 
 void AskLeaveAppLayer::onFullscreen(tern::Ref*, tern::ui::Widget::TouchEventType type) {

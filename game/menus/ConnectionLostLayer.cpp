@@ -8,6 +8,7 @@
 #include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/widgets/OpeningFocus.h"
 #include "game/widgets/QVGamepadButton.h"
 #include "game/widgets/SwallowColorLayer.h"
 #include "tern/base/Create.h"
@@ -62,6 +63,8 @@ bool ConnectionLostLayer::initWithSize(const tern::Size& size, int loss) {
     quit->addTouchEventListener([this](tern::Ref* sender, TouchEventType type) { onQuitLevel(sender, type); });
     quit->setPosition(tern::Vec2(_layerSize.width / 2, _layerSize.height / 2));
     addChild(quit);
+    // The screen's one choice: a player's first press takes it, once the screen has slid in.
+    OpeningFocus::give(quit);
     return true;
 }
 

@@ -31,7 +31,9 @@
 #include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
 #include "game/net/TeamSlots.h"
+#include "game/widgets/ButtonHelper.h"
 #include "game/widgets/InputHold.h"
+#include "game/widgets/ScreenshotOverlay.h"
 #include "support/game/HandedRoles.h"
 #include "tern/base/RefPtr.h"
 #include "tern/runtime/EventDispatcher.h"
@@ -264,6 +266,14 @@ protected:
         }
     }
 
+    // The row's opener on that place; a failure when the row lists none there.
+    static const ScreenOpener* openerOf(Screen to, const Place& from) {
+        for (const ScreenOpener& opener : screens::row(to).openers)
+            if (opener.from == from) return &opener;
+        ADD_FAILURE() << screens::row(to).name << " lists no opener on " << nameOf(from);
+        return nullptr;
+    }
+
     tern::RefPtr<MatchData> offered;
 };
 
@@ -337,6 +347,99 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
             main->openScreen(*from);
             run(1);
             EXPECT_TRUE(opens(opener, row)) << "the opener does not open the screen";
+        }
+    }
+    walk({}, {});
+    observer->stopListening();
+    observer->release();
+}
+
+// What asks a player one thing opens with its first choice focused for every gamepad, so that the
+// first press of any of them answers it: the leave question, the connection-lost screen a joined
+// player meets when the host goes (once it has slid in), and the menu a joined player opens in the
+// match. Each gamepad in turn makes that first press.
+TEST_F(ScreenWalkGLTest, WhatAsksOneThingOpensWithItsFirstChoiceFocusedForEveryGamepad) {
+    game::test::LoopbackPlatform platform{true};
+    const std::vector<std::string> gamepads{keyboard(), "pad-a", "pad-b"};
+    LevelObserver* observer =
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                              game::test::sharedServer(), game::test::sharedFlow());
+    observer->retain();
+    addMainScreen();
+    run(1);
+    const std::vector<const ScreenOpener*> toHub{openerOf(Screen::Hub, Screen::Start)};
+    const std::vector<const ScreenOpener*> toPlayers{toHub[0], openerOf(Screen::ModeSelect, Screen::Hub),
+                                                     openerOf(Screen::TeamSelect, Screen::ModeSelect)};
+    const std::vector<Screen> playersPath{Screen::Hub, Screen::ModeSelect, Screen::TeamSelect};
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<tern::Node*()> shown;  // what holds the choices, once open
+        std::vector<std::string> first;      // the first choice's title (either)
+        std::function<bool()> answered;
+    };
+    size_t quits = 0;
+    const Case cases[] = {
+        {"the leave question",
+         [&] {
+             walk(toHub, {Screen::Hub});
+             if (!HasFatalFailure()) use(*openerOf(Screen::LeaveQuestion, Screen::Hub));
+         },
+         [this]() -> tern::Node* {
+             auto* overlay = dynamic_cast<ScreenshotOverlay*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+             return overlay && overlay->hasContents() ? overlay : nullptr;
+         },
+         {"RESTART FULLSCREEN", "LEAVE FULLSCREEN"},
+         [&] { return platform.count(bridge::kCppQuitApp) > quits; }},
+        {"the connection-lost screen",
+         [&] {
+             walk(toPlayers, playersPath);
+             if (!HasFatalFailure()) use(*openerOf(Screen::ConnectionLost, Screen::TeamSelect));
+             run(1);  // slid in
+         },
+         [this]() -> tern::Node* {
+             const ScreenRow* row = main->getCurrentScreenRow();
+             return row && row->screen == Screen::ConnectionLost ? main->getCurrentLayer() : nullptr;
+         },
+         {"QUIT LEVEL"},
+         [this] { return main->getCurrentScreenRow() && main->getCurrentScreenRow()->screen == Screen::ModeSelect; }},
+        {"the in-match menu",
+         [&] {
+             walk(toPlayers, playersPath);
+             if (!HasFatalFailure()) enter(InMatch::Menu);
+         },
+         [this]() -> tern::Node* { return dynamic_cast<IngameMenuLayer*>(overMatch()); },
+         {"RESUME"},
+         [this] { return matchScreen() && !dynamic_cast<IngameMenuLayer*>(overMatch()); }},
+    };
+    const auto below = [](tern::Node* node, tern::Node* ancestor) {
+        for (; node; node = node->getParent())
+            if (node == ancestor) return true;
+        return false;
+    };
+    ButtonContainer* container = ButtonContainer::sharedInstance();
+    for (const Case& c : cases) {
+        for (const std::string& presser : gamepads) {
+            SCOPED_TRACE(std::string(c.name) + ", pressed by " + presser);
+            quits = platform.count(bridge::kCppQuitApp);
+            // Leaving a match lets go of every player.
+            for (const std::string& gamepad : gamepads) GamepadModel::sharedInstance()->connectGamepad(gamepad);
+            c.open();
+            if (HasFatalFailure()) return;
+            tern::Node* shown = nullptr;
+            ASSERT_TRUE(runUntilWorkerDone([&] { return (shown = c.shown()) != nullptr; })) << "does not open";
+            for (const std::string& gamepad : gamepads) {
+                auto* focused = dynamic_cast<QVGamepadButton*>(container->getPreselectedButton(gamepad));
+                ASSERT_NE(focused, nullptr) << gamepad << " has no focus";
+                EXPECT_TRUE(below(focused, shown)) << gamepad << ": the focus is not on what opened";
+                EXPECT_NE(std::find(c.first.begin(), c.first.end(), focused->getTitleText()), c.first.end())
+                    << gamepad << " has " << focused->getTitleText() << " focused";
+            }
+            auto* keyboardFocus = dynamic_cast<QVGamepadButton*>(container->getPreselectedButton(keyboard()));
+            ASSERT_NE(keyboardFocus, nullptr);
+            EXPECT_NE(keyboardFocus->getChildByTag(QVGamepadButton::kBorderTag), nullptr) << "its focus frame shows";
+            ButtonHelper::pressPreselectedButton(presser);
+            EXPECT_TRUE(runUntil(c.answered, 3)) << "the first press did not answer";
         }
     }
     walk({}, {});
