@@ -54,6 +54,7 @@ public:
         v("totalKills", totalKills);
     }
 
+    // Only the goals of the player's own team that it touched last (the team's score counts them all).
     int totalGoals = 0;
     int totalDodge = 0;
     int totalKills = 0;

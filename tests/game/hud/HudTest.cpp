@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,31 @@ TEST_F(HudTest, ResultOrderAndTitle) {
     MatchData* match = clientMatch(1, 3);
     match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerProp()->charAnimationStyle = STYLE_RAVTOK;
     EXPECT_EQ(GameOverLayer::getTitleText(match, true), "WINNER\nTEAM RAVTOK");
+}
+
+// The goals column is the team's score; the points count only the goals its own players scored (an
+// own goal of the other team counts for nobody), as docs/playing.md says with this very row.
+TEST_F(HudTest, TheRowsPointsCountOnlyTheGoalsTheTeamsPlayersScoredAsThePlayersPageSays) {
+    MatchData* match = clientMatch(0, 1);
+    PlayerStats* stats = match->getTeamByIndex(1)->getSlotByIndex(0)->getPlayerStats();
+    stats->totalDodge = 7;
+    stats->totalBalls = 10;
+    EXPECT_EQ(GameOverLayer::getRowValues(match, 1), (std::vector<std::string>{"", "1", "0", "7", "45"}))
+        << "goals 1 credited to nobody, kills 0, fouls 7, 10 balls kicked";
+    stats->totalGoals = 1;
+    EXPECT_EQ(GameOverLayer::getRowValues(match, 1).back(), "145") << "the same goal scored by its player";
+
+    std::ifstream file(std::string(TERN_RESOURCES_DIR) + "../docs/playing.md");
+    ASSERT_TRUE(file.good());
+    std::string page;
+    for (std::string word; file >> word;) page += word + " ";
+    for (const char* claim :
+         {"the points are the goals its players scored x 100 + kills x 10 + fouls x 5 + balls kicked.",
+          "An own goal of the other team, and a goal after a barrel's blast pushed the ball last, count on the "
+          "score and for nobody's points. So ALAKBA with an own goal of the other team, kills 0, fouls 7 and 10 "
+          "balls kicked shows goals 1, kills 0, fouls 7 and 45 points."}) {
+        EXPECT_NE(page.find(claim), std::string::npos) << "docs/playing.md does not say: " << claim;
+    }
 }
 
 // The team's look is its first slot's: a player who sat there with a look no team wears leaves the

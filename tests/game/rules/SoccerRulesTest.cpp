@@ -13,6 +13,8 @@
 #include "game/net/ElementData.h"
 #include "game/net/HostCommands.h"
 #include "game/net/HostSenders.h"
+#include "game/net/PlayerSlotData.h"
+#include "game/net/TeamSlots.h"
 #include "game/net/WireJson.h"
 #include "game/rules/RulesTestSupport.h"
 #include "game/rules/SoccerBehavior.h"
@@ -170,6 +172,48 @@ TEST_F(SoccerRulesTest, AGoalCountsAndAnnouncesTheKickOffThreeSecondsLater) {
     sent = flush();
     EXPECT_EQ(count(sent, action("countdown")), 1);
     EXPECT_EQ(count(sent, named("MatchCommand")), 1);
+}
+
+// Every goal counts on the scoring team's score; only one its own player touched last counts on that
+// player's goals, which make the points (an own goal, a ball a barrel pushed last count for nobody).
+TEST_F(SoccerRulesTest, AGoalCountsForThePlayerOfTheScoringTeamWhoTouchedTheBallLastAndForNobodyElse) {
+    begin(Pitch::full());
+    Soldier1Element* scorer = soldier(1, BEHAVIOR_SOCCER_ATTACKER, game::test::tileCentre(3, 3));
+    Soldier1Element* defender = soldier(0, BEHAVIOR_SOCCER_ATTACKER, game::test::tileCentre(3, 8));
+    match->getTeamByIndex(1)->playerSlotList.at(0)->charElementUID = scorer->getElementUID();
+    match->getTeamByIndex(0)->playerSlotList.at(0)->charElementUID = defender->getElementUID();
+    tern::RefPtr<ExplodableElementLayer> barrel = ExplodableElementLayer::createExplodableWithSubtype(
+        world->getNextHostElementUIDSeed(), ExplodableElementLayer::BARREL);
+    barrel->setPosition(game::test::tileCentre(5, 5));
+    world->addElement(barrel.get(), 0);
+    struct Case {
+        const char* lastTouch;
+        int toucherUID;
+        int scorerGoals;  // team 1's player's
+    };
+    const Case cases[] = {
+        {"team 1's player (or its shot)", scorer->getElementUID(), 1},
+        {"team 0's player: an own goal", defender->getElementUID(), 0},
+        {"a barrel's explosion", barrel->getElementUID(), 0},
+        {"nothing", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastTouch);
+        for (int team : {0, 1}) {
+            match->setScoreByTeam(team, 0);
+            match->getTeamByIndex(team)->playerSlotList.at(0)->getPlayerStats()->reset();
+        }
+        match->updateState(MATCH_STATE_RUNNING);
+        match->setCountdownCompleteTimestamp(0);
+        ball()->_lastHitElementUID = c.toucherUID;
+        ball()->setPosition(game::test::tileCentre(10, 0));  // team 0's goal: team 1 scores
+        rules->update(0.016f);
+        EXPECT_EQ(match->getScoreByTeam(1), 1) << "every goal counts on the score";
+        EXPECT_EQ(match->getTeamByIndex(1)->getFullStatsByTeam()->totalGoals, c.scorerGoals);
+        EXPECT_EQ(match->getTeamByIndex(0)->getFullStatsByTeam()->totalGoals, 0);
+        flush();
+        ball()->setPosition(game::test::tileCentre(10, 6));
+    }
 }
 
 TEST_F(SoccerRulesTest, TheDelayedKickOffIsDroppedWhenItsMatchNoLongerRuns) {
