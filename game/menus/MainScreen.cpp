@@ -124,6 +124,7 @@ bool MainScreen::initWithSize(const tern::Size& size) {
     for (const ScreenRow& row : screens::rows()) {
         if (!row.event) continue;
         listen(row.event, [this, &row](tern::EventCustom* event) {
+            checkWayIn(row);
             openScreen(row.screen, row.payload ? row.payload(event) : 0);
         });
     }
@@ -271,6 +272,19 @@ void MainScreen::leaveMatchBeingPrepared(const char* screen) {
     if (!record || !(record->isPrepare() || record->isLoading())) return;
     gameLog("MainScreen: %s leaves the match being prepared", screen);
     QuitLevelCMD::createAndRun(server());
+}
+
+void MainScreen::checkWayIn(const ScreenRow& row) const {
+    // An open leave question closes on its event.
+    if (row.overlay && getChildByTag(kAskLeaveAppTag)) return;
+    Place from = InMatch::Any;
+    if (_currentRow) {
+        from = _currentRow->screen;
+    } else if (dynamic_cast<LevelPreloadLayer*>(_currentLayer)) {
+        from = InMatch::Loading;
+    }
+    if (!screens::listsWayIn(from, row.screen))
+        gameLog("MainScreen: %s opened from %s: %s", row.name, screens::nameOf(from), screens::kUnlistedWayIn);
 }
 
 void MainScreen::openScreen(Screen screen, int payload) {

@@ -52,7 +52,9 @@ public:
     MainScreenTopNavLayer* createTopLayer(const tern::Size& size);
     // The screen of that row (see ScreenTable) slides in with the row's top bar and BACK; the leave
     // question opens over the current screen, or closes when it is open. `payload` is what the row's
-    // event carries (how a connection ended, for the connection-lost screen).
+    // event carries (how a connection ended, for the connection-lost screen). Every way the game
+    // opens a screen posts the row's event, whose opening the main screen checks against the table;
+    // a call of this (a test's, a programmer's) is none.
     void openScreen(Screen screen, int payload = 0);
     // The row of the current screen; null for the loading screen and the match.
     const ScreenRow* getCurrentScreenRow() const { return _currentRow; }
@@ -97,6 +99,9 @@ private:
     // stays when `keepBack`).
     void present(const ScreenRow& row, int payload, bool keepBack, const std::function<void()>& back, bool inLobby);
     void toggleOverlay(const ScreenRow& row);
+    // Logs screens::kUnlistedWayIn when no row lists the way in that the row's event takes from
+    // the current place (a screen, the loading picture or the match).
+    void checkWayIn(const ScreenRow& row) const;
     // Every other screen takes this machine out of the lobby: it gives its seats up first, closing
     // the connections as BACK from SELECT PLAYERS does, so that the host sees it leave.
     void leaveMatchBeingPrepared(const char* screen);

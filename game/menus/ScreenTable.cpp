@@ -20,6 +20,13 @@
 
 namespace {
 
+// The escape key opens the leave question on every screen outside the match being prepared.
+std::vector<ScreenOpener> escapeKeyOn(std::initializer_list<Screen> places) {
+    std::vector<ScreenOpener> openers;
+    for (Screen place : places) openers.push_back({place, screens::kEscapeKey});
+    return openers;
+}
+
 std::vector<ScreenRow> makeRows() {
     using C = const ScreenContext&;
     // clang-format off
@@ -31,7 +38,8 @@ std::vector<ScreenRow> makeRows() {
         {Screen::Hub, "the start hub", EventNames::SHOW_MORE_GAMES_AND_START, [](ScreenFlow& f) { f.showMoreGamesAndStart(); }, nullptr,
          [](C c) -> tern::Node* { return MoreGamesPreviewLayer::createWithSize(c.models.usage, c.models.flow, c.size); },
          nullptr, -1, Back::Nowhere, Screen::Hub, Lobby::Leaves, true, false, false,
-         {{Screen::Start, "START GAME"}, {Screen::Subscribe, "SUBSCRIBE FOR UPDATES"}}, nullptr},
+         {{Screen::Start, "START GAME"}, {Screen::Start, screens::kStartScreenTimer}, {Screen::Subscribe, "SUBSCRIBE FOR UPDATES"}},
+         nullptr},
         {Screen::News, "MORE GAMES AND NEWS", EventNames::SHOW_MORE_GAMES_DETAILS, [](ScreenFlow& f) { f.showMoreGamesDetails(); }, nullptr,
          [](C c) -> tern::Node* { return MoreGamesLayer::createWithSize(c.models.usage, c.underTitle); },
          "MORE GAMES AND NEWS", 0, Back::To, Screen::Hub, Lobby::Leaves, false, true, false,
@@ -40,7 +48,9 @@ std::vector<ScreenRow> makeRows() {
          [](C c) -> tern::Node* { return ModeSelectLayer::createWithSize(c.server, c.match, c.session, c.client, c.models.flow, c.size); },
          "START A GAME", 1, Back::To, Screen::Hub, Lobby::Leaves, true, false, false,
          {{Screen::Hub, "PLAY DRIBBLEMARK"}, {Screen::ConnectionLost, "QUIT LEVEL"}, {InMatch::Menu, "QUIT"},
-          {InMatch::PausedByHost, "QUIT"}, {InMatch::ResultTable, "QUIT"}, {InMatch::CampaignWon, "QUIT"}}, nullptr},
+          {InMatch::PausedByHost, "QUIT"}, {InMatch::ResultTable, "QUIT"}, {InMatch::CampaignWon, "QUIT"},
+          {Screen::ModeSelect, screens::kJoinTooLate}, {Screen::TeamSelect, screens::kEscapeWithoutMap},
+          {InMatch::Loading, screens::kNoMatchScreen}}, nullptr},
         {Screen::Controls, "HOW TO PLAY", EventNames::SHOW_CONTROLS, [](ScreenFlow& f) { f.showControls(); }, nullptr,
          [](C c) -> tern::Node* { return ExplainControls::createWithSize(c.underTitle); },
          "HOW TO PLAY", 0, Back::OpenedOver, Screen::ModeSelect, Lobby::AsOpenedOver, true, true, false,
@@ -83,12 +93,18 @@ std::vector<ScreenRow> makeRows() {
          [](tern::EventCustom* e) { return QVEventData::read(EventNames::LEVELMODEL_SHOW_CONNECTION_LOST_LAYER, e); },
          [](C c) -> tern::Node* { return ConnectionLostLayer::createWithSize(c.server, c.models.flow, c.size, c.payload); },
          nullptr, -1, Back::Nowhere, Screen::ConnectionLost, Lobby::Leaves, false, false, false,
-         {{Screen::TeamSelect, screens::kHostLost}}, nullptr},
+         // Wherever there is a host to lose: joining it, in its lobby, on the way into its match
+         // and in the match.
+         {{Screen::ModeSelect, screens::kHostLost}, {Screen::TeamSelect, screens::kHostLost},
+          {Screen::Controls, screens::kHostLost}, {InMatch::Loading, screens::kHostLost},
+          {InMatch::Any, screens::kHostLost}}, nullptr},
         {Screen::LeaveQuestion, "the leave question", EventNames::SHOW_ASK_LEAVE_APP_LAYER,
          [](ScreenFlow& f) { f.showAskLeaveApp(); }, nullptr,
          [](C c) -> tern::Node* { return AskLeaveAppLayer::createWithSize(c.models.saved, c.whole); },
          nullptr, -1, Back::Kept, Screen::LeaveQuestion, Lobby::Untouched, false, false, true,
-         {{Screen::Hub, screens::kEscapeKey}}, nullptr},
+         escapeKeyOn({Screen::Start, Screen::Hub, Screen::News, Screen::ModeSelect, Screen::Controls,
+                      Screen::TeamPreselect, Screen::Subscribe, Screen::LevelSelect, Screen::HostSelect,
+                      Screen::ConnectionLost}), nullptr},
     };
     // clang-format on
 }
@@ -111,6 +127,36 @@ const ScreenRow& row(Screen screen) { return rows().at(size_t(screen)); }
 
 void open(Screen screen, ScreenFlow& flow) {
     if (const ScreenRow& target = row(screen); target.open) target.open(flow);
+}
+
+bool listsWayIn(const Place& from, Screen to) {
+    const auto inMatch = [](const Place& place) {
+        const InMatch* where = std::get_if<InMatch>(&place);
+        return where && *where != InMatch::Loading;
+    };
+    const auto same = [&](const Place& a, const Place& b) { return a == b || (inMatch(a) && inMatch(b)); };
+    for (const ScreenOpener& opener : row(to).openers)
+        if (same(opener.from, from)) return true;
+    return false;
+}
+
+const char* nameOf(const Place& place) {
+    if (const Screen* screen = std::get_if<Screen>(&place)) return row(*screen).name;
+    switch (std::get<InMatch>(place)) {
+    case InMatch::Menu:
+        return "the in-match menu";
+    case InMatch::PausedByHost:
+        return "the host's pause";
+    case InMatch::ResultTable:
+        return "the result table";
+    case InMatch::CampaignWon:
+        return "the campaign's won screen";
+    case InMatch::Any:
+        return "the match";
+    case InMatch::Loading:
+        return "the loading picture";
+    }
+    return "?";
 }
 
 }  // namespace screens

@@ -1,8 +1,10 @@
 #pragma once
 // The menus' screens, one row each: the event that asks for it and the poster that posts it, its
-// builder, its title, where the top bar's BACK leads from it, and who opens it. MainScreen builds
-// and frames every screen from its row; the top bar's CONTROLS and the escape key open theirs
-// through it. A new screen is a new row. Main thread only.
+// builder, its title, where the top bar's BACK leads from it, and every way in: the places it opens
+// from and what opens it there. MainScreen builds and frames every screen from its row; the top
+// bar's CONTROLS and the escape key open theirs through it. A new screen is a new row, a new way
+// into one a new opener of its row. MainScreen checks each screen its event opens against the rows
+// (listsWayIn) and logs kUnlistedWayIn for a way no row lists. Main thread only.
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -63,19 +65,26 @@ enum class Back {
 // neither (the first screen and the leave question).
 enum class Lobby { Leaves, Stays, AsOpenedOver, Untouched };
 
-// The screens a match shows over its world. A control on one may open a screen of this table (the
-// match itself is no row: SELECT PLAYERS' START and the host's start lead into it).
+// The places of the hand-over and the match, which are no rows (SELECT PLAYERS' START and the host's
+// start lead into them): the screens a match shows over its world, the match with whatever stands
+// over it, and the loading picture before it. A control or an event there may open a screen of this
+// table.
 enum class InMatch {
     Menu,          // a joined player's menu: the escape key in a match
     PausedByHost,  // the host's pause (the host's escape key), on every machine of the match
     ResultTable,   // at the match's end
     CampaignWon,   // a campaign level won; nothing shows it while no screen starts the campaign
+    Any,           // the match, with nothing or any of the above over it
+    Loading,       // the loading picture, from SELECT PLAYERS until the match is on stage
 };
 
-// One way to a screen: a control on screen `from` (of this table or of the match) that opens it.
-// `control` is what a player reads on the button (or the button's name), or one of the words below.
+// Where a player stands: a screen of this table, or a place of the hand-over and the match.
+using Place = std::variant<Screen, InMatch>;
+
+// One way to a screen: a control on place `from` that opens it. `control` is what a player reads on
+// the button (or the button's name), or one of the words below.
 struct ScreenOpener {
-    std::variant<Screen, InMatch> from;
+    Place from;
     const char* control;
 };
 
@@ -110,6 +119,8 @@ struct ScreenRow {
 
 namespace screens {
 
+// The start screen's own move on to the hub, StartLayer::kAutoAdvanceSeconds after it came.
+inline constexpr const char* kStartScreenTimer = "the start screen's time";
 // The top bar's CONTROLS button, on any screen that shows it.
 inline constexpr const char* kControlsButton = "CONTROLS";
 // The escape key (or a gamepad's start) outside a match.
@@ -121,6 +132,12 @@ inline constexpr const char* kHostLost = "the host lost";
 inline constexpr const char* kHostRematch = "the host's rematch";
 // A host found on the network, its row under JOIN pressed, and its answer: a match being prepared.
 inline constexpr const char* kHostJoined = "a host joined";
+// The same host's answer when its match has begun: too late to join.
+inline constexpr const char* kJoinTooLate = "a join too late";
+// The escape key on the player selection of a host that began the match and has not sent its map.
+inline constexpr const char* kEscapeWithoutMap = "the escape key while the host's map has not come";
+// The hand-over could build no match screen (MatchContainerCreators gave none).
+inline constexpr const char* kNoMatchScreen = "a match screen that cannot be built";
 // Where the escape key leads outside a match, and while a host has not sent its map.
 inline constexpr Screen kEscapeOpens = Screen::LeaveQuestion;
 inline constexpr Screen kEscapeWithoutMapOpens = Screen::ModeSelect;
@@ -128,6 +145,13 @@ inline constexpr Screen kEscapeWithoutMapOpens = Screen::ModeSelect;
 // Every row, in the order of the Screen enum.
 const std::vector<ScreenRow>& rows();
 const ScreenRow& row(Screen screen);
+// Whether `to`'s row lists a way in from `from`: an opener there (in the match, InMatch::Any and each
+// screen over it stand for one another, as MainScreen does not tell them apart). The top bar's BACK
+// is no opener: MainScreen leads it where the row's `back` and `backTo` say, without an event.
+bool listsWayIn(const Place& from, Screen to);
+// The log line's words for a screen opened by a way no row lists.
+inline constexpr const char* kUnlistedWayIn = "a way in that no row of the screen table lists";
+const char* nameOf(const Place& place);
 // Posts the screen's event through `flow`; nothing for a screen without a poster.
 void open(Screen screen, ScreenFlow& flow);
 

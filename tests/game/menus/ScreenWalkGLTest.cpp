@@ -1,14 +1,17 @@
 // Under Xvfb at 1600 x 900: every screen of the screen table is reached from the first screen by
 // using what its rows say opens it, on the real screens and the real match screen over a loopback
-// platform; a row that nothing opens says so, and every opener opens its row. The match is joined
-// as a player on another machine joins one: the test plays the host, sending its records and
-// commands as the host's server delivers them.
+// platform; a row that nothing opens says so, and every opener opens its row. The other way round,
+// every way in that a player meets is one that its row lists (the main screen logs one that none
+// does). What asks a player one thing opens focused for every gamepad. The match is joined as a
+// player on another machine joins one: the test plays the host, sending its records and commands as
+// the host's server delivers them.
 #include "MenusGLTestSupport.h"  // GL first
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -23,8 +26,10 @@
 #include "game/match/IngameContainer.h"
 #include "game/match/MatchRoles.h"
 #include "game/menus/LevelObserver.h"
+#include "game/menus/LevelPreloadLayer.h"
 #include "game/menus/MainScreenTopNavLayer.h"
 #include "game/menus/ScreenTable.h"
+#include "game/menus/StartLayer.h"
 #include "game/net/CommandData.h"
 #include "game/net/CommandNames.h"
 #include "game/net/HostMatchCommands.h"
@@ -43,25 +48,14 @@ using menus::test::MenusGLTest;
 
 namespace {
 
-using Place = std::variant<Screen, InMatch>;
+using screens::nameOf;
 
 constexpr const char* kHostName = "host-b";
 constexpr const char* kMap = "dmk-map-1-regular.tmx";
 
-const char* nameOf(const Place& place) {
-    if (const Screen* screen = std::get_if<Screen>(&place)) return screens::row(*screen).name;
-    switch (std::get<InMatch>(place)) {
-    case InMatch::Menu:
-        return "the in-match menu";
-    case InMatch::PausedByHost:
-        return "the host's pause";
-    case InMatch::ResultTable:
-        return "the result table";
-    case InMatch::CampaignWon:
-        return "the campaign's won screen";
-    }
-    return "?";
-}
+// The places of the match the walk enters from SELECT PLAYERS.
+constexpr InMatch kMatchPlaces[] = {InMatch::Loading,      InMatch::Any,         InMatch::Menu,
+                                    InMatch::PausedByHost, InMatch::ResultTable, InMatch::CampaignWon};
 
 // The host's command of that step, as its server delivers it to this client (applied at once).
 void hostSendsGameMode(GameModeAction action) {
@@ -82,9 +76,11 @@ protected:
         // The real match screen, as the application installs it.
         const MatchRoles roles = MatchRoles::of(*ServerModel::sharedInstance(), GameModels::shared());
         MatchContainerCreators::install(
-            {[roles](const tern::Size& size) -> tern::Node* { return IngameContainer::createWithNewMap(roles, size); },
-             [roles](const tern::Size& size, MapData* map) -> tern::Node* {
-                 return IngameContainer::createWithPredefinedMap(roles, size, map);
+            {[roles, this](const tern::Size& size) -> tern::Node* {
+                 return noMatchScreen ? nullptr : IngameContainer::createWithNewMap(roles, size);
+             },
+             [roles, this](const tern::Size& size, MapData* map) -> tern::Node* {
+                 return noMatchScreen ? nullptr : IngameContainer::createWithPredefinedMap(roles, size, map);
              }});
         // The host's record offers the keyboard's player a seat.
         offered = game::test::makeHostMatch();
@@ -161,11 +157,21 @@ protected:
         ASSERT_TRUE(joined()) << "the match is entered as a player who joined a host";
         menus::test::hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
         menus::test::hostSendsMap(kMap);
+        if (screen == InMatch::Loading) {
+            // The match screen is built once the loading picture has slid in: the walk stays before.
+            ASSERT_TRUE(runUntil([this] { return dynamic_cast<LevelPreloadLayer*>(main->getCurrentLayer()); }, 0.2f))
+                << "no loading picture";
+            return;
+        }
         ASSERT_TRUE(runUntil([this] { return matchScreen() != nullptr; })) << "no match screen";
         menus::test::hostSendsMatch(offered.get(), MATCH_STATE_RUNNING);
         run(0.5f);
         std::function<bool()> shown;
         switch (screen) {
+        case InMatch::Any:
+        case InMatch::Loading:
+            shown = [this] { return overMatch() == nullptr; };
+            break;
         case InMatch::Menu:
             QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, keyboard());
             shown = [this] { return dynamic_cast<IngameMenuLayer*>(overMatch()) != nullptr; };
@@ -203,20 +209,23 @@ protected:
             press(main->getTopNav()->getControlsBtn());
         } else if (control == screens::kEscapeKey) {
             QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, keyboard());
-        } else if (control == screens::kHostJoined) {
-            GamepadModel::sharedInstance()->connectGamepad(keyboard());
-            tern::ValueVector hosts{tern::Value(kHostName)};
-            game::test::LoopbackPlatform::inject(
-                bridge::kNativeClientReceiveHostList,
-                {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(hosts)}});
-            QVGamepadButton* row = nullptr;
-            runUntil([&] { return (row = buttonTitled(main->getCurrentLayer(), kHostName)) != nullptr; });
-            ASSERT_NE(row, nullptr) << "the host found is not listed";
-            press(row);
+        } else if (control == screens::kStartScreenTimer) {
+            run(StartLayer::kAutoAdvanceSeconds);
+        } else if (control == screens::kHostJoined || control == screens::kJoinTooLate) {
+            connectToHost();
+            if (HasFatalFailure()) return;
+            menus::test::hostSendsMatch(offered.get(),
+                                        control == screens::kHostJoined ? MATCH_STATE_PREPARE : MATCH_STATE_RUNNING);
+        } else if (control == screens::kEscapeWithoutMap) {
+            ASSERT_TRUE(joined()) << "a player who joined a host waits for its map";
+            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_BEGINNING);
             run(0.1f);
-            ASSERT_TRUE(joined()) << "the host's row connects to it";
-            menus::test::hostSendsMatch(offered.get(), MATCH_STATE_PREPARE);
+            QVEventData::post(EventNames::BUTTONHELPER_PRESS_ESCAPE_BUTTON, keyboard());
+        } else if (control == screens::kNoMatchScreen) {
+            noMatchScreen = true;
         } else if (control == screens::kHostLost) {
+            // On START A GAME, the host is lost while the join waits for its answer.
+            if (!joined()) connectToHost();
             ASSERT_TRUE(joined()) << "the host is lost to a player who joined it";
             game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveCloseEventFromHost);
         } else if (control == screens::kHostRematch) {
@@ -248,14 +257,34 @@ protected:
         if (!row.title) return !barShown;
         return barShown && main->getTopNav()->getTitle()->getString() == row.title;
     }
+    // The opener opens the row's screen anew (START A GAME opens over itself).
     bool opens(const ScreenOpener& opener, const ScreenRow& row) {
+        const tern::RefPtr<tern::Node> before = main->getCurrentLayer();
         use(opener);
-        return !HasFatalFailure() && runUntil([&] { return shows(row); }, 3);
+        return !HasFatalFailure() &&
+               runUntil([&] { return shows(row) && (row.overlay || main->getCurrentLayer() != before.get()); }, 3);
+    }
+
+    // On START A GAME: the keyboard's player presses the row of a host found on the network, which
+    // takes the connection; the host has not answered yet.
+    void connectToHost() {
+        GamepadModel::sharedInstance()->connectGamepad(keyboard());
+        tern::ValueVector hosts{tern::Value(kHostName)};
+        game::test::LoopbackPlatform::inject(
+            bridge::kNativeClientReceiveHostList,
+            {{"operator", tern::Value("local-wifi")}, {"hostList", tern::Value(hosts)}});
+        QVGamepadButton* row = nullptr;
+        runUntil([&] { return (row = buttonTitled(main->getCurrentLayer(), kHostName)) != nullptr; });
+        ASSERT_NE(row, nullptr) << "the host found is not listed";
+        press(row);
+        run(0.1f);
+        ASSERT_TRUE(joined()) << "the host's row connects to it";
     }
 
     // Back to the first screen, as the program starts, and along the openers of `path` from there.
     void walk(const std::vector<const ScreenOpener*>& path, const std::vector<Screen>& screensOnPath) {
         if (tern::Node* overlay = main->getChildByTag(MainScreen::kAskLeaveAppTag)) overlay->removeFromParent();
+        noMatchScreen = false;
         main->openScreen(Screen::Start);
         run(1);
         for (size_t i = 0; i < path.size(); ++i) {
@@ -275,6 +304,8 @@ protected:
     }
 
     tern::RefPtr<MatchData> offered;
+    // The match screens' creators give none.
+    bool noMatchScreen = false;
 };
 
 // The screens of the match are entered from SELECT PLAYERS, where the host begins the match; a
@@ -308,7 +339,17 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
                     walk(ways[Screen::TeamSelect].openers, ways[Screen::TeamSelect].screens);
                     if (!HasFatalFailure()) enter(*screen);
                 } else {
-                    walk(ways[std::get<Screen>(from)].openers, ways[std::get<Screen>(from)].screens);
+                    const Screen at = std::get<Screen>(from);
+                    Way way = ways[at];
+                    // A lost host needs a host: a screen the lobby opens too (HOW TO PLAY) is reached
+                    // through SELECT PLAYERS for it.
+                    if (opener.control == std::string(screens::kHostLost) && at != Screen::ModeSelect &&
+                        at != Screen::TeamSelect) {
+                        way = ways[Screen::TeamSelect];
+                        way.openers.push_back(openerOf(at, Screen::TeamSelect));
+                        way.screens.push_back(at);
+                    }
+                    walk(way.openers, way.screens);
                 }
                 if (HasFatalFailure()) return;
                 EXPECT_TRUE(opens(opener, row)) << "the opener does not open the screen";
@@ -321,8 +362,7 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
             }
         }
         if (from == Place(Screen::TeamSelect)) {
-            for (InMatch screen : {InMatch::Menu, InMatch::PausedByHost, InMatch::ResultTable, InMatch::CampaignWon})
-                todo.push_back(screen);
+            for (InMatch place : kMatchPlaces) todo.push_back(place);
         }
     }
     for (const ScreenRow& row : screens::rows()) {
@@ -350,6 +390,8 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
         }
     }
     walk({}, {});
+    // Every way in that the walk took (what a control or an event opened on the way too) is a row's.
+    EXPECT_FALSE(log.contains(screens::kUnlistedWayIn)) << "the walk took a way in that no row lists";
     observer->stopListening();
     observer->release();
 }
@@ -441,6 +483,82 @@ TEST_F(ScreenWalkGLTest, WhatAsksOneThingOpensWithItsFirstChoiceFocusedForEveryG
             ButtonHelper::pressPreselectedButton(presser);
             EXPECT_TRUE(runUntil(c.answered, 3)) << "the first press did not answer";
         }
+    }
+    walk({}, {});
+    observer->stopListening();
+    observer->release();
+}
+
+// The other way round: every way in that a player meets, as the game has them, is listed by its
+// row; the main screen's check logs one that no row lists. Each place is reached along listed
+// openers (a screen nothing opens is opened by itself), and the way is taken there.
+TEST_F(ScreenWalkGLTest, EveryWayInThatAPlayerMeetsIsListedByItsRow) {
+    game::test::LoopbackPlatform platform{true};
+    GamepadModel::sharedInstance()->connectGamepad(keyboard());
+    LevelObserver* observer =
+        LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                              game::test::sharedServer(), game::test::sharedFlow());
+    observer->retain();
+    addMainScreen();
+    run(1);
+    const std::vector<Screen> modeSelect{Screen::Hub, Screen::ModeSelect};
+    const std::vector<Screen> lobby{Screen::Hub, Screen::ModeSelect, Screen::TeamSelect};
+    struct Way {
+        std::vector<Screen> route;  // from the first screen; a screen nothing opens stands alone
+        std::optional<InMatch> entered;
+        const char* control;
+        Screen to;
+    };
+    std::vector<Way> cases{
+        {{}, {}, screens::kStartScreenTimer, Screen::Hub},
+        {lobby, {}, screens::kEscapeWithoutMap, Screen::ModeSelect},
+        {modeSelect, {}, screens::kJoinTooLate, Screen::ModeSelect},
+        {lobby, InMatch::Loading, screens::kNoMatchScreen, Screen::ModeSelect},
+        {modeSelect, {}, screens::kHostLost, Screen::ConnectionLost},
+        {{Screen::Hub, Screen::ModeSelect, Screen::TeamSelect, Screen::Controls},
+         {},
+         screens::kHostLost,
+         Screen::ConnectionLost},
+    };
+    for (InMatch place : {InMatch::Loading, InMatch::Any, InMatch::Menu, InMatch::PausedByHost, InMatch::ResultTable})
+        cases.push_back({lobby, place, screens::kHostLost, Screen::ConnectionLost});
+    // The escape key outside the match being prepared.
+    for (const std::vector<Screen>& route : std::vector<std::vector<Screen>>{
+             {},
+             {Screen::Hub},
+             {Screen::Hub, Screen::News},
+             modeSelect,
+             {Screen::Hub, Screen::ModeSelect, Screen::Controls},
+             {Screen::Hub, Screen::ModeSelect, Screen::TeamPreselect},
+             {Screen::Subscribe},
+             {Screen::LevelSelect},
+             {Screen::HostSelect},
+             {Screen::Hub, Screen::ModeSelect, Screen::TeamSelect, Screen::ConnectionLost},
+         }) {
+        cases.push_back({route, {}, screens::kEscapeKey, Screen::LeaveQuestion});
+    }
+    for (const Way& way : cases) {
+        const Place from =
+            way.entered ? Place(*way.entered) : Place(way.route.empty() ? Screen::Start : way.route.back());
+        SCOPED_TRACE(std::string(nameOf(from)) + " -> " + screens::row(way.to).name + " by " + way.control);
+        if (way.route.size() == 1 && screens::row(way.route[0]).nothingOpens) {
+            walk({}, {});
+            main->openScreen(way.route[0]);
+            run(1);
+        } else {
+            std::vector<const ScreenOpener*> path;
+            Screen at = Screen::Start;
+            for (Screen next : way.route) {
+                path.push_back(openerOf(next, at));
+                at = next;
+            }
+            walk(path, way.route);
+        }
+        if (!HasFatalFailure() && way.entered) enter(*way.entered);
+        if (HasFatalFailure()) return;
+        log.clear();
+        EXPECT_TRUE(opens(ScreenOpener{from, way.control}, screens::row(way.to))) << "the way does not open it";
+        EXPECT_FALSE(log.contains(screens::kUnlistedWayIn)) << "its row does not list it";
     }
     walk({}, {});
     observer->stopListening();
