@@ -4,7 +4,8 @@
 # moves on to the hub presses nothing there; the focused button wears a frame that the arrow keys move
 # to the next button in their direction (sampled pixels, on the start hub and on SELECT PLAYERS); a
 # click presses only the button under the pointer, never the focused one as well (the game's log);
-# Escape on SELECT PLAYERS, where the match is being prepared, does not ask to leave.
+# two quick clicks on the top bar's BACK go back one screen (on HOW TO PLAY and on a hosted SELECT
+# PLAYERS); Escape on SELECT PLAYERS, where the match is being prepared, does not ask to leave.
 # $PLAY_SHOTS keeps the window dumps (with PNGs) and the game's log.
 #   tools/play/check-menu-input.sh PATH/TO/grubbleton
 set -euo pipefail
@@ -35,6 +36,15 @@ move() {
   key "$1"
   wait_for "ButtonHelper preselectButton()"
 }
+
+# Two clicks on the design point (x, y), $3 milliseconds apart: a double click, a press repeated.
+click_twice() {
+  xdo mousemove --window "$(game_window)" "$1" $((900 - $2))
+  sleep 0.2
+  xdo click --repeat 2 --delay "$3" 1
+}
+BACK="94 867"
+CONTROLS="1471 867"
 
 # Nothing pressed the focused button since the mark.
 expect_no_focused_press() {
@@ -80,12 +90,42 @@ if logged "MenuLinks:"; then fail "the click on PLAY also pressed the focused TW
 
 # Each screen slides in while the one before slides out: that one's end says the new one is in place.
 wait_for "MoreGamesPreviewLayer - destructor"
+
+# HOW TO PLAY from START A GAME, and BACK twice 250 ms apart: the top bar takes input only once the
+# screen has slid in, so the second click lands on START A GAME as it slides in and does nothing.
+click $CONTROLS
+wait_for "ExplainControls - constructor"
+wait_for "ModeSelectLayer - destructor"
+log_mark
+click_twice $BACK 250
+wait_for "ModeSelectLayer - constructor"
+wait_for "ExplainControls - destructor"
+sleep 1 # a second BACK would have replaced START A GAME by the hub by now
+if logged "ModeSelectLayer - destructor"; then fail "two quick BACKs on HOW TO PLAY went back two screens"; fi
+shot modes-after-two-backs
+
 click 584 417  # START NEW MATCH
 wait_for "TeamPreselectLayer - constructor"
 wait_for "ModeSelectLayer - destructor"
 click 404 417  # team 0's look: the match is hosted, the keyboard player joins team 0
 wait_for "TeamSelectLayer - constructor"
 wait_for "TeamPreselectLayer - destructor"
+
+# BACK twice 300 ms apart on the hosted SELECT PLAYERS: it leaves the match for SELECT TEAMS, and
+# only that.
+log_mark
+click_twice $BACK 300
+wait_for "TeamPreselectLayer - constructor"
+wait_for "TeamSelectLayer - destructor"
+sleep 1 # a second BACK would have opened START A GAME by now
+if logged "ModeSelectLayer - constructor"; then fail "two quick BACKs on SELECT PLAYERS went back two screens"; fi
+shot teams-after-two-backs
+# Hosted again: leaving let go of the keyboard's player, and the click makes it one again.
+log_mark
+click 404 417
+wait_for "TeamSelectLayer - constructor"
+wait_for "TeamPreselectLayer - destructor"
+wait_for "seated in slot"
 click 400 158  # ADD COM, team 0
 wait_for "TeamSelectSlots: computer player added to team 0"
 click 1200 158 # ADD COM, team 1
