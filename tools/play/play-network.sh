@@ -17,8 +17,10 @@
 # PLAY_REJOIN=1: after the client's player has moved, both leave the match through their menus (which
 # lets go of every player), the host hosts again and the client joins and sits again, each touching
 # only the mouse; the client's player must move by its arrow keys in the new match too.
+# On the way the client opens its in-match menu, whose first Enter must close it (RESUME focused).
 # PLAY_HOST_LEAVES=1: then the host quits the match through its pause overlay, and the client must
-# show the connection-lost screen for a host that left (its dump: client-host-left).
+# show the connection-lost screen for a host that left (its dump: client-host-left), where its first
+# Enter leaves for START A GAME (QUIT LEVEL focused).
 # PLAY_FULL_SCREEN=host:WIDTHxHEIGHT (or client:...): that game plays in full screen on a screen of
 # that size; its points and dumps are read in its design area, the bands around it must stay black.
 set -euo pipefail
@@ -287,6 +289,17 @@ for name in host client; do
   shot "$name-match"
 done
 
+# The client's in-match menu opens with RESUME focused: the first Enter closes it again.
+step "the client's menu takes the first Enter"
+use_game client
+log_mark
+key Escape
+wait_for "IngameMenuLayer - constructor"
+shot client-menu-focused
+log_mark
+key Return
+wait_for "IngameMenuLayer - destructor" 10
+
 if [ -n "${PLAY_REJOIN:-}" ]; then
   # The client leaves through its in-match menu, the host through its pause overlay (both: QUIT under
   # RESUME, at the same place); both are back on START A GAME with no player.
@@ -369,7 +382,12 @@ if [ -n "${PLAY_HOST_LEAVES:-}" ]; then
   wait_for "ConnectionLostLayer - constructor" 30
   logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
   shot client-host-left
-  echo "$PLAY_NAME: the host left the match; the client says so"
+  # The screen has slid in with QUIT LEVEL focused: the first Enter leaves for START A GAME.
+  log_mark
+  key Return
+  wait_for "ModeSelectLayer - constructor" 10
+  shot client-modes-after-host-left
+  echo "$PLAY_NAME: the host left the match; the client says so, and its first Enter there leaves"
   exit 0
 fi
 
