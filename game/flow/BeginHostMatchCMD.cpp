@@ -55,6 +55,7 @@ void BeginHostMatchCMD::changeState(MatchData* match, int state) {
 
 bool BeginHostMatchCMD::initAndRun() {
     if (!_match.canStartHost() || GamepadModel::sharedInstance()->getGamepadNames().empty()) return false;
+    _match.getArenaMatchData()->numberNextMatch();
     changeState(_match.getArenaMatchData(), MATCH_STATE_LOADING);
     // Clients browsing for hosts no longer find this one.
     _server.publishCurrentHost(false);

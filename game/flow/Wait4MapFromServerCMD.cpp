@@ -39,6 +39,8 @@ bool Wait4MapFromServerCMD::initAndRun() {
 void Wait4MapFromServerCMD::onHostMatchChanged() {
     MatchData* match = _match.getArenaMatchData();
     if (!match || !match->isBeginning()) return;
+    // The world built now is for this match; the ready said for it counts for it alone.
+    _matchNumber = match->getMatchNumber();
     listen4MapFromServer();
     _session.sendMapRequestToHost();
     removeListenerByName(EventNames::APPLY_MATCH_DATA);
@@ -69,7 +71,7 @@ void Wait4MapFromServerCMD::onLocalContainerCreated() {
     // A match already running starts here and ends the command; the reports still go out.
     listen4Server2BeReady();
     const std::vector<std::string> gamepads = GamepadModel::sharedInstance()->getGamepadNames();
-    for (const std::string& gamepad : gamepads) _client.sendPlayerReadyToHost(gamepad);
+    for (const std::string& gamepad : gamepads) _client.sendPlayerReadyToHost(gamepad, _matchNumber);
     removeListenerByName(EventNames::INGAME_CONTAINER_CREATED);
 }
 

@@ -37,4 +37,5 @@ private:
     ClientSession& _session;
     ClientSenders& _client;
     ScreenFlow& _flow;
+    int _matchNumber = 0;  // of the record that began the match whose map is asked
 };

@@ -32,9 +32,13 @@ public:
     void fields(V& v) {
         v.name();
         v("gamepadName", gamepadName);
+        v.optionalCount("matchNumber", matchNumber);
     }
 
     std::string gamepadName;
+    // The match record's number when the client's world was built for it: a ready counts for that
+    // match only. 0: not said (a peer without the member), taken for the current match.
+    int matchNumber = 0;
 };
 
 class PingCommandRequest : public WireMessage<PingCommandRequest> {

@@ -17,10 +17,11 @@ void ClientSenders::sendCommandRequestToHost(const std::string& text) {
     sendMessageWithParams(bridge::kCppClientSendToHost, tern::Value(std::move(params)));
 }
 
-void ClientSenders::sendPlayerReadyToHost(std::string gamepadName) {
-    gameLog("ServerModel::sendPlayerReadyToHost %s", gamepadName.c_str());
+void ClientSenders::sendPlayerReadyToHost(std::string gamepadName, int matchNumber) {
+    gameLog("ServerModel::sendPlayerReadyToHost %s for match %i", gamepadName.c_str(), matchNumber);
     PlayerReadyCommand* request = PlayerReadyCommand::create();
     request->gamepadName = std::move(gamepadName);
+    request->matchNumber = matchNumber;
     sendCommandRequestToHost(request->toString());
 }
 

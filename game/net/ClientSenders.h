@@ -19,7 +19,8 @@ public:
     // reads. It needs no sender: the session sends through it too.
     static void sendCommandRequestToHost(const std::string& text);
 
-    void sendPlayerReadyToHost(std::string gamepadName);
+    // `matchNumber`: the number of the match record the player's world was built for.
+    void sendPlayerReadyToHost(std::string gamepadName, int matchNumber);
     void sendUpdateWeaponDirectionToHost(int elementUID, float angle);
     void sendExitVehicleRequestToHost(int charUID, int vehicleUID, float lastAngle, float lastSpeed);
     void sendMoveCommandRequestToHost(MoveCommandData* data);

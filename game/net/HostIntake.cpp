@@ -264,6 +264,13 @@ void HostIntake::handlePlayerReady(const std::string& clientUID, tern::Ref* ref)
                 clientUID.c_str());
         return;
     }
+    // A client slower than the match before (its ready still on the wire at a rematch) reports a
+    // world that is gone: this match still waits for its ready.
+    if (request->matchNumber != 0 && request->matchNumber != match->getMatchNumber()) {
+        gameLog("ServerModel: ready for gamepad \"%s\" from client %s for match %i, not the current match %i; dropped",
+                request->gamepadName.c_str(), clientUID.c_str(), request->matchNumber, match->getMatchNumber());
+        return;
+    }
     slot->setAsReady();
     // Its world is built now; what the host put on the pitch before that follows it there.
     if (_pitchOwed.erase(clientUID) > 0) _senders.sendPitchToClient(clientUID);

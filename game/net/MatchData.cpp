@@ -53,6 +53,15 @@ void MatchData::reset() {
     timeoutTimestamp = -1;
 }
 
+void MatchData::numberNextMatch() {
+    matchNumber = matchNumber >= kMaxMatchNumber ? 1 : matchNumber + 1;
+    // A ready of the match before, still held or late on the wire, is no ready for this one.
+    for (PlayerSlotData* slot : getAllSlots()) {
+        if (slot->type == SLOT_TYPE_USER) slot->readyState = 0;
+    }
+    gameLog("MatchData: match %i begins", matchNumber);
+}
+
 int MatchData::getGamepadIndex(const std::string& gamepadName) const {
     auto it = std::find(gamepadNames.begin(), gamepadNames.end(), gamepadName);
     return it == gamepadNames.end() ? -1 : int(it - gamepadNames.begin());

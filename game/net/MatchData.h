@@ -67,6 +67,10 @@ public:
 
     // Both teams reset, scores 0, state 0, both timestamps -1.
     void reset();
+    // Host side, as a match begins loading: the next match number (1 after the greatest), and every
+    // person's slot unready, so that the start waits for each player's ready of this match.
+    void numberNextMatch();
+    int getMatchNumber() const { return matchNumber; }
 
     // Position in gamepadNames (exact comparison), -1 when absent.
     int getGamepadIndex(const std::string& gamepadName) const;
@@ -116,7 +120,11 @@ public:
         v("currentLevel", currentLevel);
         v("currentMode", currentMode);
         v("goalsScoredByTeam", _goalsScoredByTeam);
+        v.optionalCount("matchNumber", matchNumber);
     }
+
+    // The greatest match number; the one after it is 1 again.
+    static constexpr int kMaxMatchNumber = 0x7fffffff;
 
     std::vector<std::string> gamepadNames;
     int matchState = MATCH_STATE_RESET;
@@ -124,6 +132,8 @@ public:
     int64_t timeoutTimestamp = -1;
     int currentLevel = -1;
     int currentMode = 1;
+    // Which match of this host the record is for, counted from 1 as each begins; 0 before the first.
+    int matchNumber = 0;
 
 protected:
     std::vector<int> _goalsScoredByTeam;

@@ -150,6 +150,46 @@ TEST_F(BeginHostMatchCMDTest, ARemotePlayersReadyReportStartsTheMatchAndLaterRep
     EXPECT_EQ(inbox.received(), (std::vector<std::string>{"match 2", "match 3", "match 4", "mode countdown"}));
 }
 
+// A rematch waits for each player's ready of the new match, as the first match does: the ready of
+// the match before, held in the slot or arriving late, starts nothing.
+TEST_F(BeginHostMatchCMDTest, ARematchWaitsForTheReadyOfTheNewMatchAndDropsAStaleOne) {
+    const auto ready = [](int matchNumber) {
+        return R"({"name":"PlayerReadyCommand","gamepadName":"pad-remote","matchNumber":)" +
+               std::to_string(matchNumber) + "}";
+    };
+    beginWithAnUnreadyRemotePlayer();
+    MatchData* match = server->match().getArenaMatchData();
+    ASSERT_EQ(match->getMatchNumber(), 1);
+    clock.advance(1000);  // a client's lines are written a second apart
+    LoopbackPlatform::injectRequest("2", ready(1));
+    flowFrame(2);
+    ASSERT_TRUE(match->isRunning());
+
+    RestartLevelCMD::create(game::test::sharedMatch(), game::test::sharedHost(), game::test::sharedServer())->run();
+    flowFrame(2);
+    ASSERT_TRUE(match->isPrepare());
+    ASSERT_NE(BeginHostMatchCMD::createAndRun(game::test::sharedMatch(), game::test::sharedHost(),
+                                              game::test::sharedServer(), game::test::sharedFlow()),
+              nullptr);
+    flowFrame(2);
+    containerCreated();
+    EXPECT_EQ(match->getMatchNumber(), 2);
+    EXPECT_EQ(rests(1), 2) << "the rematch counted the ready of the match before";
+    EXPECT_TRUE(match->isBeginning());
+
+    clock.advance(1000);
+    LoopbackPlatform::injectRequest("2", ready(1));
+    flowFrame(2);
+    EXPECT_TRUE(match->isBeginning());
+    EXPECT_EQ(log.count("from client 2 for match 1, not the current match 2; dropped"), 1);
+
+    clock.advance(1000);
+    LoopbackPlatform::injectRequest("2", ready(2));
+    flowFrame(2);
+    EXPECT_TRUE(match->isRunning());
+    EXPECT_EQ(rests(0), 2);
+}
+
 // Nobody else is left to report ready: the leave itself must start the match, or it never starts.
 TEST_F(BeginHostMatchCMDTest, ARemotePlayerWhoLeavesBeforeReportingReadyIsNotWaitedFor) {
     beginWithAnUnreadyRemotePlayer();

@@ -103,6 +103,28 @@ TEST_F(Wait4MapFromServerCMDTest, AMatchAlreadyRunningWhenTheContainerIsThereSta
     EXPECT_EQ(log.count("Wait4MapFromServerCMD - destructor"), 1);
 }
 
+// The host counts a ready for the match it was said for only: each names the match whose beginning
+// had the client fetch the map.
+TEST_F(Wait4MapFromServerCMDTest, EachReadyNamesTheMatchItsWorldWasBuiltFor) {
+    game::test::connectAsClient();
+    Wait4MapFromServerCMD::createAndRun(game::test::sharedMatch(), game::test::sharedSession(),
+                                        game::test::sharedClient(), game::test::sharedFlow());
+    MatchData* beginning = matchInState(MATCH_STATE_BEGINNING);
+    beginning->matchNumber = 3;
+    hostSendsMatch(beginning);
+    flowFrame();
+    game::test::hostSendsMap("dmk-map-1-regular.tmx");
+    flowFrame();
+    containerCreated();
+    std::vector<int> numbers;
+    for (const game::test::PlatformMessage& message : platform.named(bridge::kCppClientSendToHost)) {
+        rapidjson::Document doc;
+        doc.Parse(message.text("message").c_str());
+        if (doc.IsObject() && doc.HasMember("matchNumber")) numbers.push_back(doc["matchNumber"].GetInt());
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{3, 3}));
+}
+
 TEST_F(Wait4MapFromServerCMDTest, ALostConnectionEndsItInEveryStage) {
     const std::vector<std::function<void(Wait4MapFromServerCMDTest*)>> reach = {
         [](auto*) {},

@@ -39,7 +39,7 @@ TEST(ClientSenders, EveryKindTheGameSendsHasItsSender) {
     move->speed = 1.0f;
     // Each sender once (the move's stop and the pick-down are the move's and the pickup's kinds).
     const std::vector<std::pair<SentBy, std::function<void()>>> calls = {
-        {SentBy::Senders, [&] { senders->sendPlayerReadyToHost("pad"); }},
+        {SentBy::Senders, [&] { senders->sendPlayerReadyToHost("pad", 1); }},
         {SentBy::Senders, [&] { senders->sendUpdateWeaponDirectionToHost(21, 0.5f); }},
         {SentBy::Senders, [&] { senders->sendExitVehicleRequestToHost(21, 22, 0.5f, 1.0f); }},
         {SentBy::Senders, [&] { senders->sendMoveCommandRequestToHost(move); }},

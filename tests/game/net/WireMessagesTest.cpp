@@ -383,6 +383,14 @@ std::vector<Golden> clientRequests() {
              return r->toString();
          },
          R"({"name":"PlayerReadyCommand","gamepadName":"pad \"one\""})", rewriter<PlayerReadyCommand>()},
+        {"PlayerReadyCommand for a match",
+         [] {
+             auto* r = PlayerReadyCommand::create();
+             r->gamepadName = "pad";
+             r->matchNumber = 2;
+             return r->toString();
+         },
+         R"({"name":"PlayerReadyCommand","gamepadName":"pad","matchNumber":2})", rewriter<PlayerReadyCommand>()},
         {"PingCommandRequest",
          [] {
              auto* r = PingCommandRequest::create();
