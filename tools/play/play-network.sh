@@ -21,6 +21,9 @@
 # PLAY_HOST_LEAVES=1: then the host quits the match through its pause overlay, and the client must
 # show the connection-lost screen for a host that left (its dump: client-host-left), where its first
 # Enter leaves for START A GAME (QUIT LEVEL focused).
+# PLAY_REMATCH=1: from the result screen the host plays a REMATCH, the client held still for 6 s after
+# START (PLAY_REMATCH_LATE=SECONDS); both must show the second match's countdown, each after its own
+# match is on stage, and the client's player must move in it (dumps: host- and client-rematch-countdown-N).
 # PLAY_FULL_SCREEN=host:WIDTHxHEIGHT (or client:...): that game plays in full screen on a screen of
 # that size; its points and dumps are read in its design area, the bands around it must stay black.
 set -euo pipefail
@@ -238,7 +241,9 @@ done
 CLIENT_PAD=$(grep -o "GamepadModel::connectGamepad touch[0-9]*" "$PLAY_WORK/client.log" | head -n 1)
 CLIENT_PAD=${CLIENT_PAD##* }
 [ -n "$CLIENT_PAD" ] || fail "the client's keyboard has no gamepad name in its log"
-match_over() { grep -qF "IngameContainer::onTimeout()" "${GAME_LOGS[host]}"; }
+# The match since the host's log line MATCH_FROM (a rematch sets it) has ended.
+MATCH_FROM=1
+match_over() { grep -qF "IngameContainer::onTimeout()" < <(tail -n "+$MATCH_FROM" "${GAME_LOGS[host]}"); }
 # The last line from game $1's mark on matching the regular expression $2, polled for at most $3
 # seconds; nothing when there is none by then or the match is over.
 poll_line() {
@@ -445,3 +450,65 @@ LOG_FROM=1
 logged "who does not steer it" && fail "the host refused a request: $(grep -m 1 -F "who does not steer it" "$LOG")"
 echo "$PLAY_NAME: the client's player moved; both games reached the result screen with ${HOST_RESULT#GameOverLayer: }" \
   "and the same table: $(sed 's/GameOverLayer: //' <<<"$HOST_ROWS" | tr '\n' ';')"
+
+if [ -n "${PLAY_REMATCH:-}" ]; then
+  # REMATCH on the host's result table takes both back to SELECT PLAYERS, the players kept; START
+  # begins the second match while the client is held still for $PLAY_REMATCH_LATE seconds (6 by
+  # default), as a slow machine would be. The host must wait for the client's ready of the new match:
+  # the client's countdown comes after its match is on stage, and its player is not left behind.
+  step "REMATCH"
+  for name in host client; do
+    use_game "$name"
+    log_mark
+  done
+  use_game host
+  MATCH_FROM=$LOG_FROM
+  click_until "TeamSelectLayer - constructor" 549 165  # REMATCH, once the table takes input
+  use_game client
+  wait_for "TeamSelectLayer - constructor" 30
+  use_game host
+  wait_for "GameOverLayer - destructor" 30  # a screen takes clicks once it has slid in
+  sleep 1
+  shot host-players-rematch
+  click 800 158 # START
+  wait_for "MatchData: match 2 begins" 30
+  use_game client
+  kill -STOP "$GAME_PID"
+  sleep "${PLAY_REMATCH_LATE:-6}"
+  kill -CONT "$GAME_PID"
+  for name in host client; do
+    use_game "$name"
+    wait_for "MainScreen: the match container is on stage" 90
+    wait_for "CountdownLayer - constructor" 60
+  done
+  # Both windows at once, three times: each number fades in and out within its second.
+  countdown_shots() {
+    use_game "$1"
+    for n in 1 2 3; do
+      shot "$1-rematch-countdown-$n"
+      sleep 0.3
+    done
+  }
+  countdown_shots host &
+  HOST_SHOTS=$!
+  countdown_shots client &
+  CLIENT_SHOTS=$!
+  wait "$HOST_SHOTS" && wait "$CLIENT_SHOTS" || fail "the dumps of the second countdown failed"
+  for name in host client; do
+    use_game "$name"
+    stage=$(log_since_mark | grep -n -m 1 -F "MainScreen: the match container is on stage" | cut -d: -f1)
+    counted=$(log_since_mark | grep -n -m 1 -F "CountdownLayer - constructor" | cut -d: -f1)
+    [ "$counted" -gt "$stage" ] || fail "$name: the second match's countdown came before its match was on stage"
+    step "$name: the second match is on stage at $(log_since_mark | sed -n "${stage}p" | cut -c1-12)," \
+      "its countdown at $(log_since_mark | sed -n "${counted}p" | cut -c1-12)"
+  done
+  use_game host
+  logged "BeginHostMatchCMD::listen4Players2BeReady() rest: 1" || fail "the host did not wait for the client's ready of the second match"
+  logged "players not ready after" && fail "the host started without waiting for a player: $(grep -F "players not ready after" "$LOG" | tail -n 1)"
+  for name in host client; do
+    use_game "$name"
+    wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 60
+  done
+  client_moves
+  echo "$PLAY_NAME: after REMATCH both games showed the second match's countdown, the client's after its match was on stage"
+fi
