@@ -203,6 +203,12 @@ constexpr std::chrono::milliseconds kSilenceTimeout{9500};
 constexpr std::chrono::milliseconds lanKeepAlive(std::chrono::milliseconds silence) { return silence / 2; }
 constexpr std::chrono::milliseconds kLanKeepAlive = lanKeepAlive(kSilenceTimeout);
 
+// How long a host that stops goes on writing to each peer: what it was writing when it stopped (what
+// waited behind that is let go), then its goodbye, which tells the peer the host left and was not lost.
+// A peer that reads too slowly for that is closed without it: a stop, the program's end among them,
+// takes this long at the most.
+constexpr std::chrono::milliseconds kHostGoodbyeFlush{1000};
+
 // --- The relay links ---
 // Each member of the host's relay room draws on a share of the relay connection's budget: the whole
 // divided by the members in the room, no more than a peer's own budget. So up to

@@ -10,6 +10,7 @@
 #include "game/bridge/HostNames.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
+#include "native/net/Goodbyes.h"
 #include "native/platform/DeviceName.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
@@ -84,6 +85,13 @@ void WSHostAndClientApp::shutdown() {
     _adressBrowser.stopListener();
     _adressPublish.stopPublish();
     _netLoop->sync();
+    // A host's goodbyes go out on the network thread, which ends with this object. Each closing
+    // connection gives up by itself after the flush; the wait is bounded all the same.
+    const std::chrono::milliseconds flush = NativeSettings::getGoodbyeFlush();
+    if (!Goodbyes::waitUntilSaid(flush + flush / 4)) {
+        nativeLog("WSHostAndClientApp: a goodbye was still going out after %lld ms; its peer may read a lost host",
+                  static_cast<long long>(flush.count()));
+    }
 }
 
 void WSHostAndClientApp::cppQuitApp(const NativeParams& params) {

@@ -28,7 +28,8 @@ public:
     WSHostAndClientApp& operator=(const WSHostAndClientApp&) = delete;
 
     // Closes every connection, stops browsing and publishing, and lets the network thread finish
-    // what was asked of it. The receiver answers nothing afterwards.
+    // what was asked of it, a host's goodbyes to its peers included (within
+    // NativeSettings::getGoodbyeFlush()). The receiver answers nothing afterwards.
     void shutdown();
 
     // What quitting does: by default the window is asked to close, so the frame loop ends.

@@ -24,6 +24,7 @@
 #include "native/lan/KeepAlive.h"
 #include "native/net/BudgetGroups.h"
 #include "native/net/GameSockets.h"
+#include "native/net/Goodbyes.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
@@ -238,13 +239,20 @@ public:
         if (!_queue.empty()) _queue.resize(1);
     }
 
-    // Closes with "going away" and the reason given, and reports nothing more.
-    void shutdown(const char* reason = "") {
+    // Closes with "going away" and the reason given, and reports nothing more. The close follows the
+    // message being written (those behind it are let go); past `flush` the socket closes without it.
+    void shutdown(const char* reason = "", std::chrono::milliseconds flush = peercost::kHostGoodbyeFlush) {
         if (_shut) return;
         _shut = true;
         _joinTimer.cancel();
         if (!_open) return closeSocket();
         _open = false;
+        _closing = Goodbyes::begin();
+        // The join timer has nothing more to time: it bounds the closing now.
+        _joinTimer.expires_after(flush);
+        _joinTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error) self->closeSocket();
+        });
         _ws.async_close(websocket::close_reason(websocket::close_code::going_away, reason),
                         [self = shared_from_this()](const beast::error_code&) { self->closeSocket(); });
     }
@@ -355,6 +363,7 @@ private:
         _joinTimer.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
+        _closing.reset();
     }
 
     websocket::stream<beast::tcp_stream> _ws;
@@ -389,6 +398,7 @@ private:
     bool _joined = false;
     bool _open = false;
     bool _shut = false;
+    std::unique_ptr<Goodbyes::Pending> _closing;  // while the closing handshake of shutdown goes on
 };
 
 }  // namespace
@@ -434,14 +444,14 @@ public:
         accept();
     }
 
-    void stop() {
+    void stop(std::chrono::milliseconds flush = peercost::kHostGoodbyeFlush) {
         _running = false;
         boost::system::error_code ignored;
         _acceptor.close(ignored);
         _retry.cancel();
         for (auto& session : _handshaking) session->shutdown();
         // The clients learn that the host closed on purpose, not that it was lost.
-        for (auto& session : _clients) session->shutdown(bridge::kReasonHostLeft);
+        for (auto& session : _clients) session->shutdown(bridge::kReasonHostLeft, flush);
         _handshaking.clear();
         _clients.clear();
     }
@@ -713,7 +723,7 @@ void WSServer::start(int port) {
 void WSServer::stop() {
     if (!_listener) return;
     _reporter->detach();
-    _loop.post([listener = std::move(_listener)] { listener->stop(); });
+    _loop.post([listener = std::move(_listener), flush = NativeSettings::getGoodbyeFlush()] { listener->stop(flush); });
     _listener.reset();
 }
 

@@ -90,6 +90,11 @@ void LineSocket::waitTimeout(std::chrono::milliseconds duration) {
 void LineSocket::read() {
     auto self = shared_from_this();
     _socket.async_read_some(asio::buffer(_chunk), [self](const boost::system::error_code& error, size_t size) {
+        if (self->_closing) {
+            // Read only to be dropped; the peer's end (or a failure) ends the closing.
+            if (error) return self->finishClosing();
+            return self->read();
+        }
         if (self->_closed) return;
         if (error) return self->end(error == asio::error::eof ? "closed by the peer" : error.message());
         std::vector<std::string> lines;
@@ -125,12 +130,55 @@ void LineSocket::write(std::string bytes) {
 void LineSocket::writeNext() {
     auto self = shared_from_this();
     asio::async_write(_socket, asio::buffer(_queue.front()), [self](const boost::system::error_code& error, size_t) {
-        if (self->_closed) return;
-        if (error) return self->end(error.message());
+        if (self->_closing) {
+            if (error) return self->finishClosing();
+        } else {
+            if (self->_closed) return;
+            if (error) return self->end(error.message());
+        }
         self->_pendingBytes -= self->_queue.front().size();
         self->_queue.pop_front();
-        if (!self->_queue.empty()) self->writeNext();
+        if (!self->_queue.empty()) return self->writeNext();
+        if (self->_closing) self->allWritten();
     });
+}
+
+void LineSocket::closeAfter(std::string last, std::chrono::milliseconds bound) {
+    if (_closed) return;
+    if (!_open) return close();
+    _closed = true;
+    _open = false;
+    _closing = Goodbyes::begin();
+    _resolver.cancel();
+    // The front of a queue is being written: cut there, the peer would read half a line.
+    const bool writing = !_queue.empty();
+    if (writing) _queue.resize(1);
+    _pendingBytes = writing ? _queue.front().size() : 0;
+    _pendingBytes += last.size();
+    _queue.push_back(std::move(last));
+    if (!writing) writeNext();
+    ++_timeoutGeneration;
+    _timer.cancel();
+    _timer.expires_after(bound);
+    _timer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+        if (!error) self->finishClosing();
+    });
+}
+
+void LineSocket::allWritten() {
+    // The peer reads the end after the last line, and closes its side.
+    boost::system::error_code ignored;
+    _socket.shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+void LineSocket::finishClosing() {
+    if (!_closing) return;
+    boost::system::error_code ignored;
+    _timer.cancel();
+    _socket.close(ignored);
+    _queue.clear();
+    _pendingBytes = 0;
+    _closing.reset();
 }
 
 void LineSocket::close() {

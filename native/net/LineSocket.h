@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/base/RateLimiter.h"
+#include "native/net/Goodbyes.h"
 #include "native/net/RelayFraming.h"
 
 class LineSocket : public std::enable_shared_from_this<LineSocket> {
@@ -44,6 +45,12 @@ public:
     // Queues the bytes as they are (the caller adds the line end).
     void write(std::string bytes);
     void close();
+    // Closes after a last message: what waits unwritten is let go, `last` follows the line being
+    // written, then the sending side ends and the socket closes once the peer has closed too, or
+    // after `bound` at the latest, written or not. Meanwhile what the peer sends is read and dropped,
+    // so that the kernel does not reset the connection over unread bytes. No event comes any more.
+    // Not connected yet: closes at once.
+    void closeAfter(std::string last, std::chrono::milliseconds bound);
     bool isOpen() const { return _open; }
     // "address:port" of the peer, or empty.
     std::string peerText() const;
@@ -56,6 +63,8 @@ private:
     void waitTimeout(std::chrono::milliseconds duration);
     void writeNext();
     void end(const std::string& why);
+    void allWritten();
+    void finishClosing();
 
     Events _events;
     boost::asio::ip::tcp::socket _socket;
@@ -71,6 +80,7 @@ private:
     uint64_t _timeoutGeneration = 0;
     bool _open = false;
     bool _closed = false;
-    RateWindow _longLineLog;     // the peer decides how often its lines are too long
-    uint64_t _droppedLines = 0;  // since the last log line
+    std::unique_ptr<Goodbyes::Pending> _closing;  // while closeAfter's last write goes out
+    RateWindow _longLineLog;                      // the peer decides how often its lines are too long
+    uint64_t _droppedLines = 0;                   // since the last log line
 };

@@ -14,6 +14,7 @@ struct Values {
     std::chrono::milliseconds slotlessGrace{5000};
     std::chrono::milliseconds newcomerGrace = peercost::kLanNewcomerGrace;
     std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
+    std::chrono::milliseconds goodbyeFlush = peercost::kHostGoodbyeFlush;
 };
 // Made on first use, so that a reader running before main (a static initialiser) finds the defaults.
 Values& values() {
@@ -40,3 +41,5 @@ std::chrono::milliseconds NativeSettings::getNewcomerGrace() { return values().n
 void NativeSettings::setNewcomerGrace(std::chrono::milliseconds grace) { values().newcomerGrace = grace; }
 std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return values().silenceTimeout; }
 void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { values().silenceTimeout = timeout; }
+std::chrono::milliseconds NativeSettings::getGoodbyeFlush() { return values().goodbyeFlush; }
+void NativeSettings::setGoodbyeFlush(std::chrono::milliseconds flush) { values().goodbyeFlush = flush; }

@@ -44,6 +44,11 @@ public:
     static std::chrono::milliseconds getSilenceTimeout();
     static void setSilenceTimeout(std::chrono::milliseconds timeout);
 
+    // How long a host's connection that closes goes on writing its last message and its goodbye; by
+    // default peercost::kHostGoodbyeFlush.
+    static std::chrono::milliseconds getGoodbyeFlush();
+    static void setGoodbyeFlush(std::chrono::milliseconds flush);
+
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();
     static void setRoomListInterval(std::chrono::milliseconds interval);

@@ -67,10 +67,11 @@ public:
     ~Link() override { OwnConnections::forgetRoom(_room, _claim); }
 
     void broadcast(const std::string& message) { writeMessage("*;" + escapeRelayBody(message) + "!"); }
-    // The room's last frame before the host closes on purpose: its members learn it left, not that it
-    // was lost.
-    void sayGoodbye() {
-        if (!_room.empty()) writeMessage(std::string("*;") + bridge::kReasonHostLeft + "!");
+    // The room's last frame as the host closes on purpose: its members learn it left, not that it was
+    // lost. It goes out right after what the link is writing, ahead of what waits behind that.
+    void sayGoodbyeAndClose(std::chrono::milliseconds flush) {
+        if (_room.empty()) return close();
+        closeWith(std::string("*;") + bridge::kReasonHostLeft + "!", flush);
     }
 
     void sendTo(const std::string& clientUID, const std::string& message) {
@@ -465,10 +466,8 @@ void ProxyServer::start(int) {
 void ProxyServer::stop() {
     if (!_link) return;
     _reporter->detach();
-    _loop.post([link = std::move(_link)] {
-        link->sayGoodbye();
-        link->close();
-    });
+    _loop.post(
+        [link = std::move(_link), flush = NativeSettings::getGoodbyeFlush()] { link->sayGoodbyeAndClose(flush); });
     _link.reset();
 }
 

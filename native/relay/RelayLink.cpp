@@ -139,6 +139,14 @@ void RelayLink::close() {
     if (_socket) _socket->close();
 }
 
+void RelayLink::closeWith(const std::string& text, std::chrono::milliseconds flush) {
+    if (!_socket || _ended) return close();
+    _ended = true;
+    _timer.cancel();
+    ++_framesWritten;
+    _socket->closeAfter(text + "\r\n", flush);
+}
+
 void RelayLink::logLine(const char* prefix, const std::string& text, uint64_t held, const char* heldWhat) {
     const char* cut = text.size() > size_t(kLoggedRelayBytes) ? "..." : "";
     if (held == 0) {

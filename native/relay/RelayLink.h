@@ -44,6 +44,9 @@ public:
     // frame, so they are counted in the log's summary, not logged.
     void writeMessage(const std::string& text);
     void close();
+    // Closes with one last line, written after the line being written while what waits behind it is
+    // let go; the connection ends within `flush` (LineSocket::closeAfter).
+    void closeWith(const std::string& text, std::chrono::milliseconds flush);
 
 protected:
     virtual void onConnected() = 0;

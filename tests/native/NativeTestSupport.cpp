@@ -213,6 +213,7 @@ using tcp = boost::asio::ip::tcp;
 struct WsPeer::Impl {
     boost::asio::io_context context;
     websocket::stream<tcp::socket> ws{context};
+    std::string closedWith;
 };
 
 WsPeer::WsPeer() : _impl(std::make_unique<Impl>()) {}
@@ -253,8 +254,14 @@ bool WsPeer::read(std::string& text, std::chrono::milliseconds timeout) {
     beast::error_code error;
     _impl->ws.read(buffer, error);
     text = error ? std::string() : beast::buffers_to_string(buffer.data());
+    if (error == websocket::error::closed) {
+        const websocket::close_reason& reason = _impl->ws.reason();
+        _impl->closedWith.assign(reason.reason.data(), reason.reason.size());
+    }
     return !error;
 }
+
+std::string WsPeer::closeReason() const { return _impl->closedWith; }
 
 void WsPeer::close(int code, const std::string& reason) {
     beast::error_code ignored;

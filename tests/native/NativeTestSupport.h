@@ -79,6 +79,8 @@ public:
     void close(int code, const std::string& reason = "");
     // Whether the server closed the connection (the next read ends).
     bool waitClosed(std::chrono::milliseconds timeout = kWait);
+    // The reason of the server's close that ended the last read; "" when none ended it so.
+    std::string closeReason() const;
 
 private:
     struct Impl;

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "game/base/PeerCosts.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
+#include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
 #include "native/app/WSHostAndClientApp.h"
 #include "native/lan/WSClient.h"
 #include "native/lan/WSServer.h"
+#include "native/net/Goodbyes.h"
 #include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
 
@@ -280,6 +284,72 @@ TEST_F(WSHostAndClientAppTest, HostsOnlineThroughTheRelay) {
         ASSERT_TRUE(relay.readLine(link, line));
         EXPECT_EQ(line, expected);
     }
+}
+
+// A host that shuts down (the program's end) with broadcasts waiting for a peer that has not read them
+// still says goodbye, before the network thread ends. The peer reads once the goodbye is being
+// written, or once the receiver is gone.
+TEST_F(WSHostAndClientAppTest, ALanHostShuttingDownWithBroadcastsWaitingSaysGoodbyeToAPeerThatReadsLate) {
+    // However slowly this machine lets the peer read: the flush only bounds the wait.
+    NativeSettings::setGoodbyeFlush(std::chrono::seconds(60));
+    const std::string address = startLanHost(messages);
+    ASSERT_FALSE(address.empty());
+    WsPeer peer;
+    ASSERT_TRUE(peer.connect("127.0.0.1", std::stoi(address.substr(address.find(':') + 1))));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    // A player: its queue may hold what the game sends everyone.
+    send(bridge::kCppHostSlotHolders,
+         {{"clientUIDs", Value(messages.last(bridge::kNativeServerUserOpened).get("clientUID"))}});
+    const std::string batch(wire::kMaxHostMessageBytes, 'x');
+    for (int i = 0; i < 3; ++i) send(bridge::kCppHostBroadcastMessage, {{"message", Value(batch)}});
+    std::atomic<bool> gone{false};
+    std::thread reader([&] {
+        while (Goodbyes::pending() == 0 && !gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::string text;
+        while (peer.read(text)) {
+        }
+    });
+    app->shutdown();
+    app.reset();
+    gone = true;
+    reader.join();
+    // The close may come between the pieces of the batch being written: it is the peer's last word.
+    EXPECT_EQ(peer.closeReason(), bridge::kReasonHostLeft);
+}
+
+TEST_F(WSHostAndClientAppTest, ARelayHostShuttingDownWithBroadcastsWaitingSaysGoodbyeToARelayThatReadsLate) {
+    NativeSettings::setGoodbyeFlush(std::chrono::seconds(60));
+    RawServer relay;
+    NativeSettings::setRelay({"127.0.0.1", relay.port()});
+    send(bridge::kCppHostStart, {{"port", Value("3000")}, {"onlineMultiplayer", Value(true)}});
+    const int link = relay.accept();
+    ASSERT_GE(link, 0);
+    std::string line;
+    ASSERT_TRUE(relay.readLine(link, line));
+    relay.send(link, "create;room7!\r\nu1;open!\r\nu2;open!\r\n");
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    // Four batches of the longest a relay line carries, as a slow uplink lets them pile up.
+    const std::string batch(wire::kMaxTransportMessageBytes * 7 / 8, 'x');
+    for (int i = 0; i < 4; ++i) send(bridge::kCppHostBroadcastMessage, {{"message", Value(batch)}});
+    std::atomic<bool> gone{false};
+    std::string last;
+    int whole = 0;
+    std::thread reader([&] {
+        while (Goodbyes::pending() == 0 && !gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::string read;
+        while (relay.readLine(link, read)) {
+            whole += read == "*;" + batch + "!" ? 1 : 0;
+            last = read;
+        }
+        // The host's link has ended its sending; the relay closes its end.
+        relay.disconnect(link);
+    });
+    app->shutdown();
+    app.reset();
+    gone = true;
+    reader.join();
+    EXPECT_GE(whole, 1);
+    EXPECT_EQ(last, std::string("*;") + bridge::kReasonHostLeft + "!");
 }
 
 TEST_F(WSHostAndClientAppTest, BrowsingListsTheRelaysRoomsOnlyWithARelay) {

@@ -14,6 +14,7 @@
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/WireLimits.h"
 #include "native/NativeTestSupport.h"
+#include "native/net/Goodbyes.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
@@ -1002,6 +1003,71 @@ TEST(Relay, AMemberOfAHostThatStopsIsToldTheHostLeft) {
     EXPECT_EQ(messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), bridge::kReasonHostLeft);
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveMessage), 0u) << "the goodbye is no message of the game";
     member.close();
+}
+
+namespace {
+
+// A host of a room on a relay the test plays, with broadcasts waiting for the relay when it stops, as a
+// slow uplink lets them pile up: more than the sockets' buffers between them hold.
+struct StoppedWithBroadcastsWaiting {
+    StoppedWithBroadcastsWaiting(std::chrono::milliseconds flush, size_t batchBytes, int batches)
+        : batch(batchBytes, 'x') {
+        NativeSettings::setRelay({"127.0.0.1", relay.port()});
+        NativeSettings::setGoodbyeFlush(flush);
+        host.start(3000);
+        link = relay.accept();
+        std::string line;
+        if (link < 0 || !relay.readLine(link, line)) return;
+        relay.send(link, "create;room7!\r\nu1;open!\r\n");
+        if (!messages.waitForCount(bridge::kNativeServerHostStarted, 1)) return;
+        for (int i = 0; i < batches; ++i) host.broadcastMessage(batch);
+        host.stop();
+        started = waitUntil([] { return Goodbyes::pending() > 0; });
+    }
+    // The relay's lines up to the link's end: how many broadcasts came whole, and the last line.
+    void readAll() {
+        std::string line;
+        while (relay.readLine(link, line)) {
+            whole += line == "*;" + batch + "!" ? 1 : 0;
+            last = line;
+        }
+        relay.disconnect(link);
+    }
+
+    const std::string batch;
+    NativeMessages messages;
+    NetLoop loop;
+    RawServer relay;
+    ProxyServer host{loop};
+    int link = -1;
+    bool started = false;  // the goodbye was being written
+    int whole = 0;
+    std::string last;
+};
+
+}  // namespace
+
+// Its members learn that the host left: the goodbye follows the line being written, and what waited
+// behind that goes. Eight lines of the longest a relay line carries.
+TEST(Relay, AHostThatStopsWithBroadcastsWaitingSaysGoodbyeAfterTheLineItIsWriting) {
+    // However slowly this machine lets the relay read: the flush only bounds the wait.
+    StoppedWithBroadcastsWaiting stopped(std::chrono::seconds(60), wire::kMaxTransportMessageBytes * 7 / 8, 8);
+    ASSERT_TRUE(stopped.started);
+    stopped.readAll();
+    EXPECT_EQ(stopped.last, std::string("*;") + bridge::kReasonHostLeft + "!");
+    EXPECT_GE(stopped.whole, 1);
+    EXPECT_LT(stopped.whole, 8);
+    EXPECT_TRUE(Goodbyes::waitUntilSaid(kWait));
+}
+
+// A relay that reads nothing more holds the stop for the flush only: the link then ends, goodbye or not.
+// The line being written is longer than the sockets' buffers hold, so that it cannot be out in time.
+TEST(Relay, AHostThatStopsEndsItsLinkAfterTheFlushThoughTheRelayReadsNothing) {
+    StoppedWithBroadcastsWaiting stopped(std::chrono::milliseconds(200), wire::kMaxPendingSendBytes / 3, 2);
+    ASSERT_TRUE(stopped.started);
+    EXPECT_TRUE(Goodbyes::waitUntilSaid(kWait));
+    stopped.readAll();
+    EXPECT_NE(stopped.last, std::string("*;") + bridge::kReasonHostLeft + "!");
 }
 
 TEST(ProxyClient, OnlyItsHostsGoodbyeMakesItsCloseAHostThatLeft) {
