@@ -5,7 +5,7 @@
 // a whole resources folder once the message naming it is read (status 2), each saying so in one line.
 //
 // One optional argument: a number of frames after which the game ends (0 or none: run until the
-// window is closed).
+// window is closed). SIGTERM, SIGINT and SIGHUP close the game as closing its window does (QuitSignals).
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -27,6 +27,7 @@
 #include "native/platform/EnvironmentSettings.h"
 #include "native/platform/InstallCheck.h"
 #include "native/platform/NativeSettings.h"
+#include "native/platform/QuitSignals.h"
 #include "native/platform/Relauncher.h"
 #include "tern/audio/SimpleAudioEngine.h"
 #include "tern/base/Log.h"
@@ -178,7 +179,11 @@ int runGame(int argc, char** argv) {
     FrameTimeLog frameTimes;
     frameTimes.start();
     AppDelegate app(parseFrameLimit(argc, argv));
+    QuitSignals::install();
     const int result = tern::Application::getInstance()->run();
+    if (const int number = QuitSignals::received()) {
+        tern::log("grubbleton: %s received; the game closes as when its window is closed", QuitSignals::name(number));
+    }
     // The audio device is closed here: left to the audio library's exit handler it aborts the exit.
     TernAudio::SimpleAudioEngine::end();
     receiver.shutdown();

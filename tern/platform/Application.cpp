@@ -1,6 +1,7 @@
 #include "tern/platform/Application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 
@@ -19,6 +20,10 @@ namespace tern {
 Application* Application::sm_pSharedApplication = nullptr;
 
 namespace {
+
+// Lock-free, so that a signal handler may set it.
+std::atomic<bool> closeRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Milliseconds on the monotonic frame clock; 0 when it cannot be read, which only makes the loop
 // skip its sleep.
@@ -63,7 +68,7 @@ int Application::run() {
     // The loop keeps the view alive after the director has given it up.
     glview->retain();
 
-    while (!glview->windowShouldClose()) {
+    while (!glview->windowShouldClose() && !closeRequested.load()) {
         int64_t frameStart = currentMilliseconds();
         // The director may have been purged and rebuilt: always ask for the current one.
         if (ViewOwner* current = ViewOwner::get()) current->mainLoop();
@@ -76,15 +81,19 @@ int Application::run() {
         if (elapsed < interval) FrameClock::sleep((interval - elapsed) * 1000);
     }
 
-    // The user closed the window: end and purge the director, which lets the view give up its window.
+    // The user closed the window (or a close was asked for): end and purge the director, which lets
+    // the view give up its window.
     if (glview->isOpenGLReady()) {
         director = ViewOwner::get();
         director->end();
         director->mainLoop();
     }
     glview->release();
+    closeRequested.store(false);
     return 0;
 }
+
+void Application::requestClose() { closeRequested.store(true); }
 
 void Application::setAnimationInterval(float interval) {
     // Single precision, truncated towards zero; below 1 ms (and negative) the loop does not sleep.

@@ -65,6 +65,10 @@ public:
 
     // 1 when the launch callback refuses (no frame runs), 0 after the loop has ended.
     int run();
+    // Ends the frame loop at its next pass the way closing the window does; asked before the loop
+    // runs, it ends the loop's first pass. Safe in a signal handler and from any thread. The end of
+    // run lets go of the request.
+    static void requestClose();
 
     // Kept in whole milliseconds, truncated: 1/60 s gives 16. A negative interval behaves as 0.
     void setAnimationInterval(float interval) override;

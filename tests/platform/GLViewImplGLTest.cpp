@@ -80,7 +80,10 @@ public:
         if (frames <= 3) _clock.advanceMs(3);
         if (frames == 4) _clock.advanceMs(20);
         if (frames == 5) {
-            if (closeWindowInsteadOfEnding) {
+            if (askCloseInsteadOfEnding) {
+                // As a signal handler does it.
+                Application::requestClose();
+            } else if (closeWindowInsteadOfEnding) {
                 // As the user closing the window does it.
                 auto* view = static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
                 glfwSetWindowShouldClose(view->getWindow(), 1);
@@ -91,6 +94,7 @@ public:
     }
 
     bool closeWindowInsteadOfEnding = false;
+    bool askCloseInsteadOfEnding = false;
 
     int frames = 0;
     unsigned char centrePixel[4] = {0, 0, 0, 0};
@@ -300,13 +304,23 @@ TEST(GLViewImplGL, TheDirectorsEndKeepsAViewOnlyItHoldsUntilItsRendererIsGone) {
     EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
 }
 
-TEST(GLViewImplGL, ClosingTheWindowEndsTheDirectorWithOneMoreLoop) {
+// A close asked for (a signal's) takes the window's way out.
+TEST(GLViewImplGL, ClosingTheWindowOrAskingToCloseEndsTheDirectorWithOneMoreLoop) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "a close asked for" : "the window closed");
+        test::ManualClock clock;
+        WindowApp app(clock);
+        app.closeWindowInsteadOfEnding = !asked;
+        app.askCloseInsteadOfEnding = asked;
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.frames, 5);
+        // The pass of the fifth frame sleeps; the purging loop after the close is not paced.
+        EXPECT_EQ(clock.sleeps.size(), 4u);
+        EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
+    }
+    // The request was let go with the loop's end: the next run goes on until it ends by itself.
     test::ManualClock clock;
     WindowApp app(clock);
-    app.closeWindowInsteadOfEnding = true;
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.frames, 5);
-    // The pass of the fifth frame sleeps; the purging loop after the close is not paced.
-    EXPECT_EQ(clock.sleeps.size(), 4u);
-    EXPECT_EQ(Director::getInstanceIfCreated(), nullptr);
 }
