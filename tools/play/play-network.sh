@@ -20,7 +20,8 @@
 # On the way the client opens its in-match menu, whose first Enter must close it (RESUME focused).
 # PLAY_HOST_LEAVES=1: then the host quits the match through its pause overlay, and the client must
 # show the connection-lost screen for a host that left (its dump: client-host-left), where its first
-# Enter leaves for START A GAME (QUIT LEVEL focused).
+# Enter leaves for START A GAME (QUIT LEVEL focused). PLAY_HOST_LEAVES=TERM: the host is sent SIGTERM
+# instead; it must end with status 0, and the client show the same screen.
 # PLAY_REMATCH=1: from the result screen the host plays a REMATCH, the client held still for 6 s after
 # START (PLAY_REMATCH_LATE=SECONDS); both must show the second match's countdown, each after its own
 # match is on stage, and the client's player must move in it (dumps: host- and client-rematch-countdown-N).
@@ -370,6 +371,29 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   use_game host
   logged "players not ready after" && fail "the host started without waiting for a player: $(grep -F "players not ready after" "$LOG" | tail -n 1)"
   client_moves
+fi
+
+if [ "${PLAY_HOST_LEAVES:-}" = TERM ]; then
+  # The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill): it ends as closing its
+  # window does, with status 0, and its client is told the host left, not that the connection was lost.
+  step "the host is sent SIGTERM"
+  use_game client
+  log_mark
+  use_game host
+  log_mark
+  kill -TERM "$GAME_PID"
+  status=0
+  wait "$GAME_PID" || status=$?
+  unset "GAME_PIDS[host]"
+  [ "$status" -eq 0 ] || fail "the host ended with status $status after SIGTERM"
+  logged "SIGTERM received" || fail "the host's log does not say that it closed for SIGTERM"
+  step "the host ended with status 0: $(log_since_mark | grep -F "SIGTERM received" | cut -c1-100)"
+  use_game client
+  wait_for "ConnectionLostLayer - constructor" 30
+  logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
+  shot client-host-left
+  echo "$PLAY_NAME: the host was sent SIGTERM and closed as its window does; the client says the host left"
+  exit 0
 fi
 
 if [ -n "${PLAY_HOST_LEAVES:-}" ]; then
