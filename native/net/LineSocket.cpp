@@ -150,7 +150,8 @@ void LineSocket::closeAfter(std::string last, std::chrono::milliseconds bound) {
     _open = false;
     _closing = Goodbyes::begin();
     _resolver.cancel();
-    // The front of a queue is being written: cut there, the peer would read half a line.
+    // The front of the queue is being written and must end whole, or the peer would read half a line;
+    // what waits behind it goes.
     const bool writing = !_queue.empty();
     if (writing) _queue.resize(1);
     _pendingBytes = writing ? _queue.front().size() : 0;
