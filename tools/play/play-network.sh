@@ -21,7 +21,8 @@
 # PLAY_HOST_LEAVES=1: then the host quits the match through its pause overlay, and the client must
 # show the connection-lost screen for a host that left (its dump: client-host-left), where its first
 # Enter leaves for START A GAME (QUIT LEVEL focused). PLAY_HOST_LEAVES=TERM: the host is sent SIGTERM
-# instead; it must end with status 0, and the client show the same screen.
+# instead (with PLAY_REMATCH, in the second match); it must end with status 0, and the client show the
+# same screen.
 # PLAY_REMATCH=1: from the result screen the host plays a REMATCH, the client held still for 6 s after
 # START (PLAY_REMATCH_LATE=SECONDS); both must show the second match's countdown, each after its own
 # match is on stage, and the client's player must move in it (dumps: host- and client-rematch-countdown-N).
@@ -373,9 +374,10 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   client_moves
 fi
 
-if [ "${PLAY_HOST_LEAVES:-}" = TERM ]; then
-  # The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill): it ends as closing its
-  # window does, with status 0, and its client is told the host left, not that the connection was lost.
+# The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill): it ends as closing its
+# window does, with status 0, and its client is told the host left, not that the connection was lost.
+# With PLAY_REMATCH, in the second match.
+host_sent_sigterm() {
   step "the host is sent SIGTERM"
   use_game client
   log_mark
@@ -394,9 +396,10 @@ if [ "${PLAY_HOST_LEAVES:-}" = TERM ]; then
   shot client-host-left
   echo "$PLAY_NAME: the host was sent SIGTERM and closed as its window does; the client says the host left"
   exit 0
-fi
+}
+[ "${PLAY_HOST_LEAVES:-}" != TERM ] || [ -n "${PLAY_REMATCH:-}" ] || host_sent_sigterm
 
-if [ -n "${PLAY_HOST_LEAVES:-}" ]; then
+if [ -n "${PLAY_HOST_LEAVES:-}" ] && [ "$PLAY_HOST_LEAVES" != TERM ]; then
   # The host quits the running match through its pause overlay: the client is told the host left,
   # not that the connection was lost.
   step "the host leaves the match"
@@ -495,7 +498,7 @@ if [ -n "${PLAY_REMATCH:-}" ]; then
   sleep 1
   shot host-players-rematch
   click 800 158 # START
-  wait_for "MatchData: match 2 begins" 30
+  wait_for "BeginHostMatchCMD - constructor" 30
   use_game client
   kill -STOP "$GAME_PID"
   sleep "${PLAY_REMATCH_LATE:-6}"
@@ -535,4 +538,5 @@ if [ -n "${PLAY_REMATCH:-}" ]; then
   done
   client_moves
   echo "$PLAY_NAME: after REMATCH both games showed the second match's countdown, the client's after its match was on stage"
+  [ "${PLAY_HOST_LEAVES:-}" != TERM ] || host_sent_sigterm
 fi
