@@ -523,8 +523,9 @@ if [ -n "${PLAY_REMATCH:-}" ]; then
   wait "$HOST_SHOTS" && wait "$CLIENT_SHOTS" || fail "the dumps of the second countdown failed"
   for name in host client; do
     use_game "$name"
-    stage=$(log_since_mark | grep -n -m 1 -F "MainScreen: the match container is on stage" | cut -d: -f1)
-    counted=$(log_since_mark | grep -n -m 1 -F "CountdownLayer - constructor" | cut -d: -f1)
+    # (Not log_since_mark | grep -m 1: under pipefail the early end of grep would fail the reading side.)
+    stage=$(grep -n -m 1 -F "MainScreen: the match container is on stage" < <(log_since_mark) | cut -d: -f1)
+    counted=$(grep -n -m 1 -F "CountdownLayer - constructor" < <(log_since_mark) | cut -d: -f1)
     [ "$counted" -gt "$stage" ] || fail "$name: the second match's countdown came before its match was on stage"
     step "$name: the second match is on stage at $(log_since_mark | sed -n "${stage}p" | cut -c1-12)," \
       "its countdown at $(log_since_mark | sed -n "${counted}p" | cut -c1-12)"
