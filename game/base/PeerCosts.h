@@ -124,6 +124,23 @@ constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;
 // within a few seconds, a few hundred at most. Past it the one due last is dropped, so a host's
 // commands for later never crowd out those due now.
 constexpr size_t kMaxQueuedHostCommands = 8192;
+// Values one queued command of the host holds: its records, each of their members and each item of
+// their lists, however deep (wire::extentOf). A reader keeps something for each (an element record,
+// a map entry, a list entry) until the command has run. An honest host's largest holds 59 (a position
+// correction of a four-against-four match's moving elements, in a LAN match of 150 s played through
+// the windows); a command past this is no honest host's, and the game leaves the host unread.
+constexpr size_t kMaxHostCommandValues = 4096;
+// What the game is taken to keep for each value of a queued command once read, besides its texts'
+// bytes: an element record read from "{}" keeps 186 bytes of the heap (its object, two maps and a
+// list, its place in the list that holds it and in the autorelease pool), a member of a record 80 (a
+// map node and its key), a record nested in another's payload 117 a value (measured with glibc,
+// HostCommandRegistryTest); the most of any kind, with room.
+constexpr size_t kHeldBytesPerHostValue = 224;
+// What the queue's commands hold in all, counted so (each command's values times
+// kHeldBytesPerHostValue and its texts' bytes): an honest host's queue at its fullest held 33
+// commands and 101 KB in that match. Past it the one due last is dropped, as past
+// kMaxQueuedHostCommands; a host's hoard costs the game some 16 MB, not gigabytes.
+constexpr size_t kMaxQueuedHostCommandBytes = 16 * 1024 * 1024;
 // An apply time further ahead of the server clock than this is no honest host's: its longest delay
 // is a few seconds (a bullet's record lives 10 s, the world's delayed changes under 500 s). Such a
 // command is dropped on arrival instead of keeping its place in the queue for the life of the map.
@@ -143,7 +160,9 @@ constexpr size_t kHostCommandsRunPerFrame = 1024;
 constexpr size_t kMaxWorldNodes = 4096;
 // Records one map may drop for those bounds (the queue full, an absurd apply time, the world full)
 // before the game takes the host for one that floods it and leaves (THE HOST SENT TOO MUCH). An
-// honest host reaches none of the bounds.
+// honest host reaches none of the bounds. A command dropped for the bytes the queue holds counts as
+// one for each kMaxQueuedHostCommandBytes / this of them it held: a host that had a whole queue's
+// bytes dropped is left, whether it cut them into few commands or many.
 constexpr size_t kHostRecordsPastBoundsAtMost = 1024;
 // What of the host's messages may wait in the bridge between a client's network thread and its main
 // thread, per connection: the network thread reads on while the game's frames stall (a map loading,

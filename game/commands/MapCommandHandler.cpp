@@ -156,18 +156,40 @@ void MapCommandHandler::queueCommand(const std::string& eventName, ApplyCommand*
     // sort of the queue with the new command appended.
     auto at = std::upper_bound(_applyCommand2Run.begin(), _applyCommand2Run.end(), command, earlier);
     _applyCommand2Run.insert(at - _applyCommand2Run.begin(), command);
+    _queuedBytes += command->heldBytes;
+    _mostValues = std::max(_mostValues, command->values);
+    // The one due last goes: a host's commands for later never crowd out those due now.
     if (size_t(_applyCommand2Run.size()) > peercost::kMaxQueuedHostCommands) {
-        // The one due last goes: a host's commands for later never crowd out those due now.
-        _applyCommand2Run.popBack();
+        popBack();
         dropPastBound(QueueFull);
     }
+    // Counted by what it held: a host that had the queue's bytes dropped is left, however it cut them.
+    constexpr size_t kBytesPerDrop = peercost::kMaxQueuedHostCommandBytes / peercost::kHostRecordsPastBoundsAtMost;
+    while (_queuedBytes > peercost::kMaxQueuedHostCommandBytes && !_applyCommand2Run.empty()) {
+        const size_t held = _applyCommand2Run.back()->heldBytes;
+        popBack();
+        dropPastBound(QueueHeld, std::max<uint64_t>(1, held / kBytesPerDrop));
+    }
+    _mostQueued = std::max(_mostQueued, size_t(_applyCommand2Run.size()));
+    _mostQueuedBytes = std::max(_mostQueuedBytes, _queuedBytes);
 }
 
-void MapCommandHandler::dropPastBound(Bound bound) {
+void MapCommandHandler::popFront() {
+    _queuedBytes -= _applyCommand2Run.front()->heldBytes;
+    _applyCommand2Run.erase(_applyCommand2Run.begin());
+}
+
+void MapCommandHandler::popBack() {
+    _queuedBytes -= _applyCommand2Run.back()->heldBytes;
+    _applyCommand2Run.popBack();
+}
+
+void MapCommandHandler::dropPastBound(Bound bound, uint64_t counts) {
     ++_dropped[bound];
     ++_droppedInAll;
+    _dropsCounted += counts;
     reportDrops();
-    if (_droppedInAll > peercost::kHostRecordsPastBoundsAtMost && !_leftHost) {
+    if (_dropsCounted > peercost::kHostRecordsPastBoundsAtMost && !_leftHost) {
         _leftHost = true;
         gameLog("MapCommandHandler: the host keeps sending past this game's bounds: %llu commands dropped",
                 static_cast<unsigned long long>(_droppedInAll));
@@ -187,6 +209,8 @@ void MapCommandHandler::reportDrops() {
     };
     add(_dropped[QueueFull], "due last dropped: more than " + std::to_string(peercost::kMaxQueuedHostCommands) +
                                  " commands wait for their apply times");
+    add(_dropped[QueueHeld], "due last dropped: the commands waiting for their apply times held more than " +
+                                 std::to_string(peercost::kMaxQueuedHostCommandBytes >> 20) + " MB");
     add(_dropped[TooFarAhead],
         "dropped for apply times more than " + std::to_string(peercost::kMaxApplyAheadMs / 1000) + " s ahead");
     add(_dropped[WorldFull],
@@ -240,7 +264,7 @@ void MapCommandHandler::runCommands() {
         // Out of the queue before it runs, so that whatever the executor does to the queue cannot
         // invalidate the position; held (with its executor) until it has run.
         command->retain();
-        _applyCommand2Run.erase(_applyCommand2Run.begin());
+        popFront();
         // The host's own records describe what its own rules already made.
         if (adds && _world && joined && _world->countHeldNodes() >= peercost::kMaxWorldNodes) {
             dropPastBound(WorldFull);
@@ -271,17 +295,26 @@ void MapCommandHandler::runCommands() {
 }
 
 void MapCommandHandler::removeAllCommandListeners() {
+    if (_mostQueued > 0) {
+        gameLog(
+            "MapCommandHandler: the map's commands held at most %zu values in one, %zu commands and %zu KB "
+            "waiting at once",
+            _mostValues, _mostQueued, (_mostQueuedBytes + 1023) / 1024);
+    }
+    _mostValues = _mostQueued = _mostQueuedBytes = 0;
     for (tern::EventListenerCustom* listener : _listeners) _dispatcher->removeEventListener(listener);
     _executors.clear();
     _listeners.clear();
     _executorsByEventName.clear();
     _applyCommand2Run.clear();
+    _queuedBytes = 0;
     _world = nullptr;
     _playerExistance = nullptr;
     ++_listenerGeneration;
     // The next map starts with a clean count.
     for (uint64_t& dropped : _dropped) dropped = 0;
     _droppedInAll = 0;
+    _dropsCounted = 0;
     _leftHost = false;
 }
 

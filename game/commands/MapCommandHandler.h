@@ -13,7 +13,7 @@
 // the running pass then stops after that command, and the handler stays alive until the pass ends.
 //
 // What a host's commands make this peer keep and do is bounded (game/base/PeerCosts.h): how many
-// wait, how far ahead they may be due, how many a frame runs and how many of those add to the world,
+// wait and what they hold, how far ahead they may be due, how many a frame runs and how many of those add to the world,
 // and how many nodes the world holds. What a bound drops is counted and told in one line a second;
 // a host that keeps on past them is left as one that sent too much. Main thread only.
 #include <cstdint>
@@ -63,7 +63,8 @@ public:
     // executor of that name and queues the command after every command of an equal or earlier apply
     // time. A name without an executor, or a command without a received message, is dropped; so is
     // one due more than peercost::kMaxApplyAheadMs ahead, and past peercost::kMaxQueuedHostCommands
-    // the command due last (both counted against the host).
+    // commands, or past peercost::kMaxQueuedHostCommandBytes held by them (ApplyCommand::heldBytes),
+    // the command due last (each counted against the host).
     void queueCommand(const std::string& eventName, ApplyCommand* command);
     // Orders the queue by apply time; equal times keep their order.
     void sortCommands2runByTime();
@@ -79,13 +80,17 @@ public:
     // listeners are removed during the pass; a nested call does nothing.
     void runCommands();
     // Unregisters every listener, drops every executor and every queued command unrun, and forgets
-    // the world; the handler can be started again.
+    // the world; the handler can be started again. Tells in one line the most the map's commands held
+    // (the largest one's values, the queue's commands and bytes at their most), what a host's match
+    // is measured by against the bounds.
     void removeAllCommandListeners();
     // A self-test of the ordering (nothing calls it): stops the program when it fails.
     void testSorting();
 
     bool isListening() const { return !_listeners.empty(); }
     const tern::Vector<ApplyCommand*>& getQueuedCommands() const { return _applyCommand2Run; }
+    // What the queued commands hold in all (their ApplyCommand::heldBytes).
+    size_t queuedBytes() const { return _queuedBytes; }
     DefaultApplyCommand* getExecutor(const std::string& eventName) const { return _executorsByEventName.at(eventName); }
 
 private:
@@ -101,12 +106,21 @@ private:
     tern::Vector<DefaultApplyCommand*> _executors;
     tern::Map<std::string, DefaultApplyCommand*> _executorsByEventName;
     tern::Vector<ApplyCommand*> _applyCommand2Run;
+    size_t _queuedBytes = 0;
+    // The most the map's commands held: one of them, in values, and the queue at once, in commands
+    // and bytes; told in one line when the listeners are removed.
+    size_t _mostValues = 0;
+    size_t _mostQueued = 0;
+    size_t _mostQueuedBytes = 0;
+    // Takes the first command out of the queue, or the last, with what it holds.
+    void popFront();
+    void popBack();
     // Counts removals, so that a running pass sees one that happened under it.
     uint64_t _listenerGeneration = 0;
-    // Counts a command dropped for a bound; past peercost::kHostRecordsPastBoundsAtMost of them the
-    // host is left.
-    enum Bound { QueueFull, TooFarAhead, WorldFull, kBounds };
-    void dropPastBound(Bound bound);
+    // Counts a command dropped for a bound, as `counts` commands against the host; past
+    // peercost::kHostRecordsPastBoundsAtMost of those the host is left.
+    enum Bound { QueueFull, QueueHeld, TooFarAhead, WorldFull, kBounds };
+    void dropPastBound(Bound bound, uint64_t counts = 1);
     // Tells the drops since the last line, one line a second at most.
     void reportDrops();
     // Whether the executor's commands add nodes to the world.
@@ -117,6 +131,7 @@ private:
     // Dropped since the last line, per bound, and in all since the listeners started.
     uint64_t _dropped[kBounds] = {};
     uint64_t _droppedInAll = 0;
+    uint64_t _dropsCounted = 0;
     RateWindow _dropLines{1};
     LeaveHost _leaveHost;
     bool _leftHost = false;

@@ -3,6 +3,7 @@
 // queued kind and posts it with the kind's "EVENT_APPLY_" event; the host-command queue attaches the
 // executor that will run it and keeps it until the server clock reaches the apply time.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "tern/base/Ref.h"
@@ -20,6 +21,10 @@ public:
     virtual void setCommand2ExecuteOnClient(tern::Ref* executor);
 
     int64_t applyTime = 0;  // ms on the server clock
+    // What the command holds as read (HostCommandRegistry::readQueued): its values (wire::extentOf),
+    // and the bytes the queue counts for it (peercost::kMaxQueuedHostCommandBytes).
+    size_t values = 0;
+    size_t heldBytes = 0;
 
 private:
     tern::Ref* _commandFromServer = nullptr;  // retained

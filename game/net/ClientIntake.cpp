@@ -143,6 +143,16 @@ void ClientIntake::takeCommand(const rapidjson::Value& command) {
         }
         return;
     }
+    // Whatever it holds waits in the queue until its apply time: a queued command larger than any
+    // honest host's is not read at all.
+    if (kind->eventName) {
+        const size_t values = wire::extentOf(command, peercost::kMaxHostCommandValues).values;
+        if (values > peercost::kMaxHostCommandValues) {
+            leaveHost(std::string("a ") + kind->name + " of more than " +
+                      std::to_string(peercost::kMaxHostCommandValues) + " values");
+            return;
+        }
+    }
     if (name == NewElementCommand::kName) {
         _commandsThisFrame += peercost::kHostCommandsPerFrame / peercost::kHostElementRecordsPerFrame - 1;
     }

@@ -8,7 +8,8 @@
 // (PeerLogScope; what the game does with a command it read is not the host's to thin out); commands
 // without a name or of no kind the game knows are only counted, and told in one line a second at
 // most with the other drops. What waits unread is bounded too: a host whose
-// messages pile up past peercost::kHostBacklogBytes has sent too much, and is to be left.
+// messages pile up past peercost::kHostBacklogBytes has sent too much, and is to be left; so is one
+// that sends a command to be queued holding more than peercost::kMaxHostCommandValues values.
 //
 // ServerModel owns the one intake: it hands it each platform message from the host, ends its frame
 // once a frame, and closes the connection when the host sent too much. Main thread only.
@@ -36,7 +37,8 @@ public:
     // the frame's budget reaches. Parameters without a text are dropped with a line.
     void takeMessage(const tern::Value& params);
     void takeText(std::string text);
-    // One command of a message: counted against the frame and handed on when its kind is known.
+    // One command of a message: counted against the frame and handed on when its kind is known; a
+    // queued kind's command of more than peercost::kMaxHostCommandValues values leaves the host.
     void takeCommand(const rapidjson::Value& command);
     // The frame's end: what waits is read as far as the frame's budget still reaches, the drops are
     // told in one line a second at most (the game's clock), and the budget is renewed for the next.

@@ -1,9 +1,11 @@
 #include "game/net/HostCommandRegistry.h"
 
 #include "game/base/EventNames.h"
+#include "game/base/PeerCosts.h"
 #include "game/net/ApplyCommand.h"
 #include "game/net/ClientSession.h"
 #include "game/net/HostCommands.h"
+#include "game/net/WireJson.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -79,5 +81,10 @@ const HostCommandKind* HostCommandRegistry::find(std::string_view name) {
 ApplyCommand* HostCommandRegistry::readQueued(const HostCommandKind& kind, const rapidjson::Value& doc) {
     if (!kind.eventName) return nullptr;
     tern::Ref* command = kind.read(doc);
-    return command ? ApplyCommand::create(kind.applyTime(command), command) : nullptr;
+    if (!command) return nullptr;
+    ApplyCommand* apply = ApplyCommand::create(kind.applyTime(command), command);
+    const wire::Extent extent = wire::extentOf(doc);
+    apply->values = extent.values;
+    apply->heldBytes = extent.values * peercost::kHeldBytesPerHostValue + extent.textBytes;
+    return apply;
 }

@@ -45,7 +45,7 @@ public:
     static std::span<const HostCommandKind> kinds();
     // The row of that name, or null.
     static const HostCommandKind* find(std::string_view name);
-    // The message as its command wrapped with its apply time (autoreleased); null for a kind that is
-    // not queued or a message its reader refuses.
+    // The message as its command wrapped with its apply time and what it holds (autoreleased); null
+    // for a kind that is not queued or a message its reader refuses.
     static ApplyCommand* readQueued(const HostCommandKind& kind, const rapidjson::Value& doc);
 };

@@ -329,6 +329,34 @@ const rapidjson::Value* ObjectReader::array(const char* key) {
     return value;
 }
 
+namespace {
+
+// The parser caps the depth (kMaxDepth), so the recursion is as shallow.
+void addExtent(const rapidjson::Value& value, size_t valuesAtMost, Extent& extent) {
+    if (extent.values > valuesAtMost) return;
+    ++extent.values;
+    if (value.IsString()) {
+        extent.textBytes += value.GetStringLength();
+    } else if (value.IsObject()) {
+        for (auto it = value.MemberBegin(); it != value.MemberEnd() && extent.values <= valuesAtMost; ++it) {
+            extent.textBytes += it->name.GetStringLength();
+            addExtent(it->value, valuesAtMost, extent);
+        }
+    } else if (value.IsArray()) {
+        for (auto it = value.Begin(); it != value.End() && extent.values <= valuesAtMost; ++it) {
+            addExtent(*it, valuesAtMost, extent);
+        }
+    }
+}
+
+}  // namespace
+
+Extent extentOf(const rapidjson::Value& value, size_t valuesAtMost) {
+    Extent extent;
+    addExtent(value, valuesAtMost, extent);
+    return extent;
+}
+
 std::string_view messageName(const rapidjson::Value& doc) {
     if (!doc.IsObject()) return {};
     auto it = doc.FindMember("name");

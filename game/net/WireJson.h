@@ -92,4 +92,14 @@ bool parseTime(std::string_view text, int64_t& value);
 // The text of a message's member "name", or empty when there is none.
 std::string_view messageName(const rapidjson::Value& doc);
 
+// What a parsed value holds: its values (itself, each member's value, each item of an array, however
+// deep) and the bytes of its texts (strings and member names). A reader keeps an object, a map entry
+// or a list entry for each value, and a copy of each text.
+struct Extent {
+    size_t values = 0;
+    size_t textBytes = 0;
+};
+// Counting stops once it passes `valuesAtMost` values: a larger value is known to be larger, no more.
+Extent extentOf(const rapidjson::Value& value, size_t valuesAtMost = SIZE_MAX);
+
 }  // namespace wire

@@ -124,6 +124,16 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
          double(peercost::kMaxMapElements) + 8 * 20 * 10 + 400, double(peercost::kMaxWorldNodes)},
         {"a host is left only after many frames' records past the bounds",
          8.0 * double(peercost::kHostElementRecordsPerFrame), double(peercost::kHostRecordsPastBoundsAtMost)},
+        // A four-against-four LAN match of 150 s: its largest queued command held 59 values, its queue
+        // at most 33 commands and 101 KB.
+        {"an honest host's largest command, many times over", 50 * 59.0, double(peercost::kMaxHostCommandValues)},
+        {"an honest host's fullest queue, many times over", 100 * 101 * 1024.0,
+         double(peercost::kMaxQueuedHostCommandBytes)},
+        {"the queue holds many commands of the most values",
+         8.0 * double(peercost::kMaxHostCommandValues * peercost::kHeldBytesPerHostValue),
+         double(peercost::kMaxQueuedHostCommandBytes)},
+        {"what a hoarding host's commands cost the game stays a few dozen MB",
+         double(peercost::kMaxQueuedHostCommandBytes), 32 * 1024 * 1024.0},
     };
     // Each try of a client's map request, with a second game's request on the same machine beside
     // them, within the machine's map budget.

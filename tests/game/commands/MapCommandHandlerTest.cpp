@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "game/commands/CommandsTestSupport.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostCommandRegistry.h"
@@ -26,6 +28,7 @@
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
 #include "support/game/HeadlessDirector.h"
+#include "support/game/HostilePeerSupport.h"
 #include "support/game/LoopbackPlatform.h"
 #include "support/game/NetTestSupport.h"
 #include "tern/base/AutoreleasePool.h"
@@ -82,9 +85,23 @@ struct MapCommandHandlerTest : testing::Test {
         if (executor) *executor = recorder;
         return handler;
     }
-    // As the network play posts a received command.
-    static void receive(int id, int64_t applyTime, EventName<ApplyCommand*> event = kEvent) {
-        ServerModel::sharedInstance()->dispatchApplyCommand(event, ApplyCommand::create(applyTime, Tagged::create(id)));
+    // A started handler with a stand-in bound to every queued kind, leaving the host through `intake`.
+    MapCommandHandler* makeHandlerOfEveryKind(std::vector<int>* ran, ClientIntake* intake) {
+        MapCommandHandler* handler = MapCommandHandler::create({match, nullptr, nullptr, intake});
+        handler->retain();
+        for (const HostCommandKind& kind : HostCommandRegistry::kinds()) {
+            if (!kind.eventName) continue;
+            auto* recorder = new RecordingExecutor(ran);
+            handler->addCommandListener(kind.eventName, recorder);
+            recorder->release();
+        }
+        return handler;
+    }
+    // As the network play posts a received command; `heldBytes` is what it is taken to hold.
+    static void receive(int id, int64_t applyTime, EventName<ApplyCommand*> event = kEvent, size_t heldBytes = 0) {
+        ApplyCommand* command = ApplyCommand::create(applyTime, Tagged::create(id));
+        command->heldBytes = heldBytes;
+        ServerModel::sharedInstance()->dispatchApplyCommand(event, command);
     }
     int64_t now() const { return TimeUtil::msNowServer(); }
 
@@ -152,6 +169,57 @@ TEST_F(MapCommandHandlerTest, AFullQueueDropsTheCommandDueLast) {
     EXPECT_TRUE(left.empty());
     handler->removeAllCommandListeners();
     handler->release();
+}
+
+// What the waiting commands hold is bounded as their number is: past the queue's bytes the one due
+// last is dropped, a command due now still finds its place and what has run no longer counts. The
+// drops count by what they held: a host is left once a queue's worth of its commands was dropped,
+// whether it cut them into many small commands or a few large ones.
+TEST_F(MapCommandHandlerTest, WhatTheQueuedCommandsHoldIsBounded) {
+    const size_t bound = peercost::kMaxQueuedHostCommandBytes;
+    const size_t countsOne = bound / peercost::kHostRecordsPastBoundsAtMost;
+    for (const size_t held : {size_t(4096), bound / 8}) {
+        SCOPED_TRACE(held);
+        log.clear();
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandler(&ran);
+        std::vector<std::string> left;
+        handler->setLeaveHost([&left](const std::string& why) { left.push_back(why); });
+        const int64_t start = now();
+        const int64_t later = peercost::kMaxApplyAheadMs / 2;
+        const size_t fits = bound / held;
+        ASSERT_LT(fits, peercost::kMaxQueuedHostCommands);
+        int64_t at = start + later;
+        for (size_t i = 0; i < fits; ++i) receive(int(i), at++, kEvent, held);
+        EXPECT_EQ(size_t(handler->getQueuedCommands().size()), fits);
+        EXPECT_EQ(handler->queuedBytes(), fits * held);
+        EXPECT_FALSE(log.contains("dropped"));
+        receive(-1, start + 10, kEvent, held);
+        EXPECT_EQ(size_t(handler->getQueuedCommands().size()), fits);
+        EXPECT_EQ(handler->getQueuedCommands().back()->applyTime, at - 2);
+        EXPECT_TRUE(log.contains("1 due last dropped: the commands waiting for their apply times held more than 16 MB"))
+            << log.text().substr(0, 2000);
+        clock.advance(10);
+        handler->runCommands();
+        EXPECT_EQ(ran, std::vector<int>{-1});
+        EXPECT_EQ(handler->queuedBytes(), (fits - 1) * held);
+        receive(-2, at++, kEvent, held);
+        EXPECT_EQ(handler->queuedBytes(), fits * held);
+        // Each one more for later is dropped, and counts by what it held.
+        const size_t counts = std::max<size_t>(1, held / countsOne);
+        size_t dropped = 1;
+        while ((dropped + 1) * counts <= peercost::kHostRecordsPastBoundsAtMost) {
+            receive(-3, at++, kEvent, held);
+            ++dropped;
+        }
+        EXPECT_TRUE(left.empty()) << dropped;
+        receive(-4, at++, kEvent, held);
+        EXPECT_EQ(left.size(), 1u);
+        EXPECT_EQ(handler->queuedBytes(), fits * held);
+        handler->removeAllCommandListeners();
+        EXPECT_EQ(handler->queuedBytes(), 0u);
+        handler->release();
+    }
 }
 
 // Apply times no clock gives: those too far ahead are dropped on arrival (nothing keeps them for the
@@ -287,6 +355,115 @@ TEST_F(MapCommandHandlerTest, AHostThatKeepsOnPastTheBoundsIsLeft) {
     EXPECT_TRUE(log.contains("dropped past this game's bounds; the host sent too much"));
     handler->removeAllCommandListeners();
     handler->release();
+}
+
+namespace {
+
+// `count` copies of `part`, comma-separated.
+std::string copies(size_t count, const std::string& part) {
+    std::string text;
+    text.reserve(count * (part.size() + 1));
+    for (size_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += part;
+    }
+    return text;
+}
+
+// A host's batch of one command, `before` and `after` its list of as many parts `part(i)` as the
+// longest message holds.
+std::string oneCommandBatch(const std::string& before, const std::function<std::string(size_t)>& part,
+                            const std::string& after) {
+    const size_t room = wire::kMaxHostMessageBytes - before.size() - after.size() - 2;
+    std::string list;
+    for (size_t i = 0;; ++i) {
+        const std::string next = (i ? "," : "") + part(i);
+        if (list.size() + next.size() > room) break;
+        list += next;
+    }
+    return "[" + before + list + after + "]";
+}
+std::function<std::string(size_t)> always(std::string part) {
+    return [part = std::move(part)](size_t) { return part; };
+}
+
+// A host's batch of as many copies of `command` as the longest message holds.
+std::string batchOf(const std::string& command) {
+    return "[" + copies((wire::kMaxHostMessageBytes - 2) / (command.size() + 1), command) + "]";
+}
+
+}  // namespace
+
+// The hoarding host of the attack round: four times a second a message of about a megabyte, of
+// commands due 590 s ahead whose records cost a game more once read than their text (an empty record
+// holds some 150 bytes). However it cuts them (a third of a million records in one command, commands
+// of just under a command's bound, nested records, members of one record, long texts, thousands of
+// small commands), the game leaves it with THE HOST SENT TOO MUCH within 30 messages, and holds no
+// more than a few dozen MB on the way (a message used to keep 52 MB until its apply time).
+TEST_F(MapCommandHandlerTest, AHostHoardingRecordsForLaterIsLeftBeforeItFillsTheGamesMemory) {
+    game::test::LoopbackPlatform platform;
+    const std::string at = R"("applyTime":")" + std::to_string(now() + 590 * 1000) + R"(")";
+    const size_t underTheBound = peercost::kMaxHostCommandValues - 4;
+    const std::string longText(4000, 'x');
+    struct Case {
+        const char* what;
+        std::string batch;
+    };
+    const std::vector<Case> cases = {
+        {"a correction of a third of a million empty records",
+         oneCommandBatch(R"({"name":"ElementPositionCorrectionCommand","dataList":[)", always("{}"), "]," + at + "}")},
+        {"corrections of just under a command's bound",
+         batchOf(R"({"name":"ElementPositionCorrectionCommand","dataList":[)" + copies(underTheBound, "{}") + "]," +
+                 at + "}")},
+        {"a new element's record of nested records",
+         oneCommandBatch("{" + at + R"(,"name":"NewElementCommand","data":{"payload":[)", always(R"({"payload":[{}]})"),
+                         "]}}")},
+        {"a game-mode record of a hundred thousand members",
+         oneCommandBatch(R"({"name":"GameModeCommand","data":{)",
+                         [](size_t i) { return "\"k" + std::to_string(i) + "\":1"; },
+                         "}," + at + R"(,"gameModeAction":"x"})")},
+        {"property records of long texts",
+         batchOf(R"({"name":"ElementPropertyUpdateCommand","elementUID":1,"propertyName":"p","data":{"s":")" +
+                 longText + R"("},)" + at + "}")},
+        {"moves for later, thousands a message",
+         batchOf(R"({"name":"MoveCommand","moveData":{"elementUID":900001,"speed":1.5,"x":1,"y":2,"angle":3,)"
+                 R"("requestNumber":7},)" +
+                 at + "}")},
+    };
+    const size_t limit = 2 * peercost::kMaxQueuedHostCommandBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.batch.size(), wire::kMaxHostMessageBytes);
+        ServerModel* model = game::test::joinLoopbackHost();
+        ASSERT_TRUE(model->hasConnection2Host());
+        game::test::EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+        std::vector<int> ran;
+        MapCommandHandler* handler = makeHandlerOfEveryKind(&ran, &model->clientIntake());
+        tern::PoolManager::getInstance()->getCurrentPool()->clear();
+        const size_t before = game::test::liveHeapBytes();
+        size_t most = 0;
+        int sent = 0;
+        // A frame reads one such message: one arrives each frame, a quarter second apart.
+        while (sent < 30 && model->hasConnection2Host() && most <= limit) {
+            game::test::LoopbackPlatform::inject(bridge::kNativeClientReceiveMessage,
+                                                 {{"message", tern::Value(c.batch)}});
+            ++sent;
+            game::test::netFrame();
+            handler->runCommands();
+            tern::PoolManager::getInstance()->getCurrentPool()->clear();
+            const size_t heap = game::test::liveHeapBytes();
+            most = std::max(most, heap > before ? heap - before : 0);
+            clock.advance(250);
+        }
+        EXPECT_FALSE(model->hasConnection2Host()) << sent << " messages";
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(ServerModel::HOST_SENT_TOO_MUCH));
+        EXPECT_LE(most, limit) << sent << " messages";
+        EXPECT_TRUE(ran.empty());
+        std::printf("%s: left after %d messages, the heap grew %zu KB at most\n", c.what, sent, most / 1024);
+        handler->removeAllCommandListeners();
+        handler->release();
+    }
 }
 
 // Every peer receives the host's stream in the same order, but its frames cut it differently: the

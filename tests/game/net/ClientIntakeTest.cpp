@@ -20,6 +20,7 @@
 #include "game/net/HostCommands.h"
 #include "game/net/MapData.h"
 #include "game/net/ServerModel.h"
+#include "game/net/WireJson.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/GameClock.h"
@@ -268,6 +269,68 @@ TEST(ClientIntake, AHostWhoseMessagesPileUpIsLeftWithItsReason) {
     netFrame();
     EXPECT_TRUE(model->hasConnection2Host());
     EXPECT_EQ(soundIDsOf(events).back(), 7);
+}
+
+// A queued command holds what it holds until its apply time: one of more values than
+// peercost::kMaxHostCommandValues, in any of its lists or records, is no honest host's. The client
+// leaves the host without reading it; one of that many values is taken.
+TEST(ClientIntake, AQueuedCommandOfMoreValuesThanAnyHonestHostsLeavesTheHostUnread) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    tern::test::LogCapture log;
+    const EventName<ApplyCommand*> kinds[] = {EventNames::APPLY_ELEMENT_POSITION_CORRECTION,
+                                              EventNames::APPLY_ADD_NEW_ELEMENT, EventNames::APPLY_GAME_MODE_UPDATE,
+                                              EventNames::APPLY_TELEPORT};
+    EventRecorder events({kinds[0], kinds[1], kinds[2], kinds[3], EventNames::CONNECTION_TO_HOST_LOST});
+    // Each command with `values` values in all (the command, its members and what its list holds).
+    const struct {
+        const char* name;
+        std::string (*of)(size_t values);
+    } cases[] = {
+        {"ElementPositionCorrectionCommand",
+         [](size_t values) {
+             return R"({"name":"ElementPositionCorrectionCommand","dataList":[)" +
+                    commandsOf(values - 4, [](size_t) { return std::string("{}"); }).substr(1) + R"(,"applyTime":"5"})";
+         }},
+        {"NewElementCommand",
+         [](size_t values) {
+             return R"({"applyTime":"5","name":"NewElementCommand","data":{"payload":)" +
+                    commandsOf(values - 5, [](size_t) { return std::string("{}"); }) + "}}";
+         }},
+        {"GameModeCommand",
+         [](size_t values) {
+             const std::string members =
+                 commandsOf(values - 5, [](size_t i) { return "\"k" + std::to_string(i) + "\":1"; });
+             return R"({"name":"GameModeCommand","data":{)" + members.substr(1, members.size() - 2) +
+                    R"(},"applyTime":"5","gameModeAction":"x"})";
+         }},
+        {"TeleportCommand",
+         [](size_t values) {
+             return R"({"name":"TeleportCommand","applyTime":"5","elementsInNextLevel":)" +
+                    commandsOf(values - 4, [](size_t) { return std::string("{}"); }) + "}";
+         }},
+    };
+    const size_t bound = peercost::kMaxHostCommandValues;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        log.clear();
+        ServerModel* model = joinedClient();
+        for (const size_t values : {bound, bound + 1}) {
+            const std::string command = c.of(values);
+            rapidjson::Document doc;
+            ASSERT_TRUE(wire::parse(doc, command));
+            ASSERT_EQ(wire::extentOf(doc).values, values) << command.substr(0, 200);
+            fromHost("[" + command + "]");
+            netFrame();
+        }
+        EXPECT_EQ(events.events().size(), 2u) << "the one at the bound, and the loss";
+        EXPECT_FALSE(model->hasConnection2Host());
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(ServerModel::HOST_SENT_TOO_MUCH));
+        EXPECT_TRUE(log.contains(std::string("a ") + c.name + " of more than 4096 values; the host sent too much"))
+            << log.text().substr(0, 2000);
+    }
 }
 
 // Each element record of the host's map becomes a node of this peer's world: a map of more than a

@@ -168,3 +168,31 @@ TEST(WireJson, ReaderTestsEachMemberKindAndLogsTheFirstFault) {
         EXPECT_EQ(log.count("Probe: member"), 1) << c.key;
     }
 }
+
+// What a parsed value holds, as a reader keeps it: every value however deep, and the bytes of its
+// texts and member names; counting a large one stops just past what the caller asks about.
+TEST(WireJson, AValuesExtentCountsEveryValueAndText) {
+    struct Case {
+        std::string text;
+        size_t atMost;
+        size_t values;
+        size_t textBytes;
+    };
+    const std::vector<Case> cases = {
+        {"1", SIZE_MAX, 1, 0},
+        {"{}", SIZE_MAX, 1, 0},
+        {"[{},{},{}]", SIZE_MAX, 4, 0},
+        {R"({"ab":"cde","f":[1,[2,{"g":null}]]})", SIZE_MAX, 8, 7},
+        {R"({"payload":[{"payload":[{}]}]})", SIZE_MAX, 5, 14},
+        {"[{},{},{},{},{},{}]", 3, 4, 0},
+        {"[[[[[[]]]]]]", 2, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        rapidjson::Document doc;
+        ASSERT_TRUE(wire::parse(doc, c.text));
+        const wire::Extent extent = wire::extentOf(doc, c.atMost);
+        EXPECT_EQ(extent.values, c.values);
+        EXPECT_EQ(extent.textBytes, c.textBytes);
+    }
+}
