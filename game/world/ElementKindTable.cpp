@@ -5,6 +5,7 @@
 
 #include "game/base/GameLog.h"
 #include "game/base/RefusalLog.h"
+#include "game/bridge/WireLimits.h"
 #include "game/elements/AnimationCacheLoader.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/Characters.h"
@@ -75,6 +76,12 @@ bool checkMoveable(ElementData* data, std::string& why) {
 
 bool checkCharacter(ElementData* data, std::string& why) {
     if (!checkMoveable(data, why)) return false;
+    // The character keeps its gamepad's name as long as it lives: no longer than the host takes in a
+    // join, or a host's records could make each of a world's thousands of nodes hold a megabyte.
+    if (data->hasString("gamepadName") && data->getString("gamepadName").size() > wire::kMaxGamepadNameBytes) {
+        why = "\"gamepadName\" longer than " + std::to_string(wire::kMaxGamepadNameBytes) + " bytes";
+        return false;
+    }
     if (!requireInts(data, {"charAnimationStyle"}, why)) return false;
     if (!isRegisteredStyle(data->getValue("charAnimationStyle"))) {
         why = "unregistered style " + std::to_string(data->getValue("charAnimationStyle"));

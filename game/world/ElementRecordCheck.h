@@ -2,8 +2,9 @@
 // The check of an element record before anything is built from it. Records come from peers, so a
 // record a kind cannot be built from safely is refused: an unknown kind, a key its kind reads that is
 // missing, a UID of 0 or less for an element layer, an unregistered character style, a speed out of
-// range, an index into a kind's pictures or sizes out of range, a size of 0 or less, payload nested
-// more than two deep. The kinds' own checks (ElementKindEntry::check) use the helpers below.
+// range, an index into a kind's pictures or sizes out of range, a size of 0 or less, a character's
+// gamepad name longer than a join's, payload nested more than two deep. The kinds' own checks (ElementKindEntry::check)
+// use the helpers below.
 #include <initializer_list>
 #include <string>
 

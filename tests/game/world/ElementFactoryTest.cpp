@@ -135,6 +135,15 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         copy->addElementValue(key, value);
         return copy;
     };
+    auto withText = [&](ElementData* data, const char* key, std::string value) {
+        ElementData* copy = ElementData::create();
+        for (const auto& [k, v] : data->getIntValues()) copy->addElementValue(k.c_str(), v);
+        for (const auto& [k, v] : data->getStringValues()) {
+            if (k != key) copy->addElementValueString(k.c_str(), v);
+        }
+        copy->addElementValueString(key, std::move(value));
+        return copy;
+    };
     auto recordOfWall = [] {
         return WallElement::createWallWithProperties({{"x", tern::Value(0)},
                                                       {"y", tern::Value(0)},
@@ -175,6 +184,8 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         {"weapon 99", with(player(), "weapon", 99), "\"weapon\""},
         {"wall of width 0", with(recordOfWall(), "w", 0), "\"w\""},
         {"payload three deep", nested(3), "payload nested too deep"},
+        {"a gamepad name longer than a join's", withText(player(), "gamepadName", std::string(65, 'x')),
+         "\"gamepadName\" longer than 64 bytes"},
     };
     for (const Case& c : cases) {
         // A refusal's line is written once a second at most.
@@ -185,6 +196,7 @@ TEST_F(ElementFactoryTest, PeerRecordsThatCannotBeBuiltAreRefusedWithALogLine) {
         EXPECT_TRUE(log.contains(c.why)) << c.what << ": " << log.text();
     }
     EXPECT_NE(factory->createElement(nested(2)), nullptr);  // two deep is allowed
+    EXPECT_NE(factory->createElement(withText(player(), "gamepadName", std::string(64, 'x'))), nullptr);
 }
 
 TEST_F(ElementFactoryTest, MapTilesBecomeTheirElements) {
