@@ -35,6 +35,9 @@ Attacks, counted from the first member's greeting:
   match-hits-flood  four batches a second of 64 KB of hits
   match-weapons   about 2,400 weapon updates a second for those characters, a gun and none in turn (each
                   none throws the gun away in sight; the game's own writes its weapon line)
+  match-hoard     in the running match, four batches a second of one position correction each, its list
+                  a megabyte of empty records (about 333,000), due 590 s ahead: records the game would
+                  keep until then
 
 Prints "hostile-host: room NAME" once the relay made the room, then a line of what was sent. Ends
 after SECONDS, closing its link (the members learn the host is gone). match-flood also prints
@@ -146,6 +149,18 @@ def match_batches(record, apply_time, whole, attack="match-flood", first_uid=800
         return [relay_body(batch(part)) for part in parts]
     finally:
         BATCH_BYTES = full
+
+
+HOARD_AHEAD_MS = 590 * 1000
+
+
+def hoard_batch(apply_time, whole):
+    """One batch of about `whole` bytes: a single position correction whose list is empty records
+    alone, due HOARD_AHEAD_MS after `apply_time`."""
+    head = '[{"name":"ElementPositionCorrectionCommand","dataList":['
+    tail = '],"applyTime":"%d"}]' % (apply_time + HOARD_AHEAD_MS)
+    count = (whole - len(head) - len(tail) + 1) // 3
+    return relay_body(head + ",".join(["{}"] * count) + tail)
 
 
 # Commands of the effect attacks in each quarter-second batch, and what each one is.
@@ -284,19 +299,25 @@ def match_flood(address, seconds, whole, attack="match-flood"):
             flood_from, flood_end = now, now + seconds
             if attack in EFFECTS:
                 batches = [None]
+            elif attack == "match-hoard":
+                batches = [hoard_batch(apply_time, whole)]
             else:
                 batches = match_batches(record, apply_time, whole, attack) if whole else []
             due = now
             print("hostile-host: flood from now", flush=True)
         if flood_end is not None and now >= flood_end and not over:
             batches, over = [], True
-            print(f"hostile-host: flood over: {sent} batches of about {whole // 3} bytes in "
+            each = whole if attack == "match-hoard" else whole // 3
+            print(f"hostile-host: flood over: {sent} batches of about {each} bytes in "
                   f"{now - flood_from:.1f} s", flush=True)
         # Only what the game has taken is sent on: a queue of floods behind would only measure this.
         if batches and now >= due and len(pending[relay.sock]) < 4 * whole:
             if attack == "match-elements":
                 # UIDs nobody has yet, batch after batch.
                 batches = match_batches(record, apply_time, whole, attack, 800000 + sent * 100000)
+            if attack == "match-hoard":
+                # Due a fixed time after the real host's clock of now.
+                batches = [hoard_batch(apply_time, whole)]
             if attack in EFFECTS:
                 # Nothing to hit until the real host has moved a character.
                 batches = [effect_batch(attack, moved, apply_time, sent) if moved else None]
@@ -422,7 +443,7 @@ def main():
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
     rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES,
              "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0,
-             "match-hugemap": 0}
+             "match-hugemap": 0, "match-hoard": BATCH_BYTES}
     rates.update({name: BATCH_BYTES // 16 for name in EFFECTS})
     if attack in rates:
         host, port = target.rsplit(":", 1)
