@@ -117,6 +117,11 @@ constexpr size_t kHostElementRecordsPerFrame = 64;
 // sprite; a running match changes a few a second (pick-ups, an empty gun). Each counts as
 // kHostElementRecordsPerFrame / this many records.
 constexpr size_t kHostWeaponChangesPerFrame = 16;
+// Values of the commands to be queued (their records, members and items, each read into something
+// kept: see kMaxHostCommandValues) that a frame reads, one command at least: the busiest frame of an
+// honest host brings a few hundred, a client that stalled 8 s a few thousand a frame of its catching
+// up; a host whose commands each hold thousands of records has a few of them read a frame.
+constexpr size_t kHostValuesPerFrame = 32 * 1024;
 // What may wait unread: many times the seconds of a stall at an honest host's rate, and several
 // maps. A host whose messages pile up past it is left (the connection-lost screen says why).
 constexpr size_t kHostBacklogBytes = 16 * 1024 * 1024;

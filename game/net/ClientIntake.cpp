@@ -82,7 +82,9 @@ void ClientIntake::leaveHost(const std::string& why) {
     _next = commandsLeftOfCurrent() ? _current.Size() : 0;
 }
 
-bool ClientIntake::budgetSpent() const { return _commandsThisFrame >= peercost::kHostCommandsPerFrame; }
+bool ClientIntake::budgetSpent() const {
+    return _commandsThisFrame >= peercost::kHostCommandsPerFrame || _valuesThisFrame >= peercost::kHostValuesPerFrame;
+}
 
 void ClientIntake::drain() {
     // A command's handler may end the connection and with it clear the intake; a nested call only
@@ -148,10 +150,11 @@ void ClientIntake::takeCommand(const rapidjson::Value& command) {
     if (kind->eventName) {
         const size_t values = wire::extentOf(command, peercost::kMaxHostCommandValues).values;
         if (values > peercost::kMaxHostCommandValues) {
-            leaveHost(std::string("a ") + kind->name + " of more than " +
+            leaveHost(std::string("its ") + kind->name + " holds more than " +
                       std::to_string(peercost::kMaxHostCommandValues) + " values");
             return;
         }
+        _valuesThisFrame += values;
     }
     if (name == NewElementCommand::kName) {
         _commandsThisFrame += peercost::kHostCommandsPerFrame / peercost::kHostElementRecordsPerFrame - 1;
@@ -167,6 +170,7 @@ void ClientIntake::endFrame() {
     report();
     _deferredThisFrame = false;
     _commandsThisFrame = 0;
+    _valuesThisFrame = 0;
     _bytesThisFrame = 0;
 }
 
@@ -203,6 +207,7 @@ void ClientIntake::clear() {
     _backlogBytes = 0;
     _tooMuch = false;
     _commandsThisFrame = 0;
+    _valuesThisFrame = 0;
     _bytesThisFrame = 0;
     _deferredThisFrame = false;
     // The message being read is left to the running pass, which stops at its end.

@@ -2,9 +2,10 @@
 // The client's intake: every message that reaches this peer from the host it joined (the host's own
 // client too) is queued here, read and handed on command by command, within what one frame may spend
 // on it: at most peercost::kHostCommandsPerFrame commands (a record of a new element counting as many,
-// peercost::kHostElementRecordsPerFrame of them at most) and peercost::kHostBytesPerFrame bytes of
-// messages begun, the rest left for the next frames in the order it came. What the intake and the
-// commands' readers log of the host's data counts against the host's allowance of lines
+// peercost::kHostElementRecordsPerFrame of them at most), commands to be queued holding
+// peercost::kHostValuesPerFrame values, and peercost::kHostBytesPerFrame bytes of messages begun,
+// the rest left for the next frames in the order it came. What the intake and the commands' readers
+// log of the host's data counts against the host's allowance of lines
 // (PeerLogScope; what the game does with a command it read is not the host's to thin out); commands
 // without a name or of no kind the game knows are only counted, and told in one line a second at
 // most with the other drops. What waits unread is bounded too: a host whose
@@ -87,6 +88,7 @@ private:
     rapidjson::Document _current;
     size_t _next = 0;
     size_t _commandsThisFrame = 0;
+    size_t _valuesThisFrame = 0;  // of queued commands
     size_t _bytesThisFrame = 0;
     bool _deferredThisFrame = false;
     bool _draining = false;

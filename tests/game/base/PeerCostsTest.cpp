@@ -132,6 +132,10 @@ TEST(PeerCosts, HonestPlayStaysWellInsideEachBound) {
         {"the queue holds many commands of the most values",
          8.0 * double(peercost::kMaxHostCommandValues * peercost::kHeldBytesPerHostValue),
          double(peercost::kMaxQueuedHostCommandBytes)},
+        {"a frame reads several commands of the most values", 4.0 * double(peercost::kMaxHostCommandValues),
+         double(peercost::kHostValuesPerFrame)},
+        {"a client that stalled 8 s reads a frame's commands within a frame's values", 8 * 100 * 59.0 / 8,
+         double(peercost::kHostValuesPerFrame)},
         {"what a hoarding host's commands cost the game stays a few dozen MB",
          double(peercost::kMaxQueuedHostCommandBytes), 32 * 1024 * 1024.0},
     };

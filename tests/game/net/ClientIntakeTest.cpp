@@ -230,6 +230,31 @@ TEST(ClientIntake, AFrameTakesOnlyAFewRecordsOfNewElements) {
     EXPECT_TRUE(model->hasConnection2Host());
 }
 
+// Commands to be queued cost a frame what they hold: a batch of commands of thousands of records
+// each, and a command behind it, is read a few commands a frame, in order.
+TEST(ClientIntake, AFrameReadsOnlyAFewCommandsOfManyRecords) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    EventRecorder events({EventNames::APPLY_ELEMENT_POSITION_CORRECTION, EventNames::APPLY_PLAY_SOUND});
+    ServerModel* model = joinedClient();
+    const size_t values = peercost::kMaxHostCommandValues;
+    const size_t perFrame = peercost::kHostValuesPerFrame / values;
+    const std::string correction = R"({"name":"ElementPositionCorrectionCommand","dataList":[)" +
+                                   commandsOf(values - 4, [](size_t) { return std::string("{}"); }).substr(1) +
+                                   R"(,"applyTime":"5"})";
+    fromHost(commandsOf(2 * perFrame + 3, [&correction](size_t) { return correction; }));
+    fromHost(soundCommand(7));
+    std::vector<size_t> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        const size_t before = events.events().size();
+        netFrame();
+        seen.push_back(events.events().size() - before);
+    }
+    EXPECT_EQ(seen, (std::vector<size_t>{perFrame, perFrame, 4, 0}));
+    EXPECT_EQ(events.events().back().name, EventNames::APPLY_PLAY_SOUND);
+    EXPECT_TRUE(model->hasConnection2Host());
+}
+
 // Messages that pile up unread past the backlog's bound: the client leaves the host, its screen
 // says why, and what waited is gone. Eight seconds of an honest host's batches arriving at once (a
 // client that stalled) are read within a few frames, and the connection stays.
@@ -328,7 +353,7 @@ TEST(ClientIntake, AQueuedCommandOfMoreValuesThanAnyHonestHostsLeavesTheHostUnre
         EXPECT_FALSE(model->hasConnection2Host());
         ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
         EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(ServerModel::HOST_SENT_TOO_MUCH));
-        EXPECT_TRUE(log.contains(std::string("a ") + c.name + " of more than 4096 values; the host sent too much"))
+        EXPECT_TRUE(log.contains(std::string("its ") + c.name + " holds more than 4096 values; the host sent too much"))
             << log.text().substr(0, 2000);
     }
 }
