@@ -15,7 +15,8 @@
 #                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
 #     sent                 what the hostile host says it sent; for the match rows (match-quiet,
 #                          match-steady, match-flood, match-times, match-elements, match-hits,
-#                          match-hits-fast, match-hits-flood, match-weapons, match-hoard, match-moves,
+#                          match-hits-fast, match-hits-flood, match-weapons, match-hoard,
+#                          match-hoard-split, match-moves,
 #                          match-hugemap: a real
 #                          host's match passed on, then floods in it or alters it) also the moves the
 #                          game's player made (an arrow every 3.5 s) and sent again for want of an
@@ -273,7 +274,8 @@ hostile_host_rows() {
   local rows=()
   start_display CLIENT_DISPLAY
   for attack in quiet unknown-flood move-flood match-quiet match-steady match-flood match-times match-elements \
-    match-hits match-hits-fast match-hits-flood match-weapons match-hoard match-moves match-hugemap match-nomap; do
+    match-hits match-hits-fast match-hits-flood match-weapons match-hoard match-hoard-split \
+    match-moves match-hugemap match-nomap; do
     [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $attack "* ]] || continue
     rm -f "$PLAY_WORK/hostile-row"
     # A row that fails says so, and the next row goes on with its own fresh game.

@@ -38,6 +38,8 @@ Attacks, counted from the first member's greeting:
   match-hoard     in the running match, four batches a second of one position correction each, its list
                   a megabyte of empty records (about 333,000), due 590 s ahead: records the game would
                   keep until then
+  match-hoard-split  the same records cut into position corrections of 4,092 each (4,096 values, the
+                  most a game reads in one command), 84 of them a batch
 
 Prints "hostile-host: room NAME" once the relay made the room, then a line of what was sent. Ends
 after SECONDS, closing its link (the members learn the host is gone). match-flood also prints
@@ -154,13 +156,24 @@ def match_batches(record, apply_time, whole, attack="match-flood", first_uid=800
 HOARD_AHEAD_MS = 590 * 1000
 
 
-def hoard_batch(apply_time, whole):
-    """One batch of about `whole` bytes: a single position correction whose list is empty records
-    alone, due HOARD_AHEAD_MS after `apply_time`."""
-    head = '[{"name":"ElementPositionCorrectionCommand","dataList":['
-    tail = '],"applyTime":"%d"}]' % (apply_time + HOARD_AHEAD_MS)
-    count = (whole - len(head) - len(tail) + 1) // 3
-    return relay_body(head + ",".join(["{}"] * count) + tail)
+HOARD_SPLIT_RECORDS = 4092
+
+
+def hoard_batch(apply_time, whole, attack="match-hoard"):
+    """One batch of about `whole` bytes of position corrections whose lists are empty records alone,
+    due HOARD_AHEAD_MS after `apply_time`: a single one, or for match-hoard-split as many of
+    HOARD_SPLIT_RECORDS records as fit."""
+    head = '{"name":"ElementPositionCorrectionCommand","dataList":['
+    tail = '],"applyTime":"%d"}' % (apply_time + HOARD_AHEAD_MS)
+    if attack == "match-hoard-split":
+        global BATCH_BYTES
+        full, BATCH_BYTES = BATCH_BYTES, whole
+        try:
+            return relay_body(batch(lambda _: head + ",".join(["{}"] * HOARD_SPLIT_RECORDS) + tail))
+        finally:
+            BATCH_BYTES = full
+    count = (whole - len(head) - len(tail) - 1) // 3
+    return relay_body("[" + head + ",".join(["{}"] * count) + tail + "]")
 
 
 # Commands of the effect attacks in each quarter-second batch, and what each one is.
@@ -299,15 +312,15 @@ def match_flood(address, seconds, whole, attack="match-flood"):
             flood_from, flood_end = now, now + seconds
             if attack in EFFECTS:
                 batches = [None]
-            elif attack == "match-hoard":
-                batches = [hoard_batch(apply_time, whole)]
+            elif attack.startswith("match-hoard"):
+                batches = [hoard_batch(apply_time, whole, attack)]
             else:
                 batches = match_batches(record, apply_time, whole, attack) if whole else []
             due = now
             print("hostile-host: flood from now", flush=True)
         if flood_end is not None and now >= flood_end and not over:
             batches, over = [], True
-            each = whole if attack == "match-hoard" else whole // 3
+            each = whole if attack.startswith("match-hoard") else whole // 3
             print(f"hostile-host: flood over: {sent} batches of about {each} bytes in "
                   f"{now - flood_from:.1f} s", flush=True)
         # Only what the game has taken is sent on: a queue of floods behind would only measure this.
@@ -315,9 +328,9 @@ def match_flood(address, seconds, whole, attack="match-flood"):
             if attack == "match-elements":
                 # UIDs nobody has yet, batch after batch.
                 batches = match_batches(record, apply_time, whole, attack, 800000 + sent * 100000)
-            if attack == "match-hoard":
+            if attack.startswith("match-hoard"):
                 # Due a fixed time after the real host's clock of now.
-                batches = [hoard_batch(apply_time, whole)]
+                batches = [hoard_batch(apply_time, whole, attack)]
             if attack in EFFECTS:
                 # Nothing to hit until the real host has moved a character.
                 batches = [effect_batch(attack, moved, apply_time, sent) if moved else None]
@@ -443,7 +456,7 @@ def main():
     attack, seconds, target = sys.argv[1], float(sys.argv[2]), sys.argv[3]
     rates = {"match-quiet": 0, "match-steady": BATCH_BYTES // 16, "match-flood": BATCH_BYTES,
              "match-times": BATCH_BYTES // 16, "match-elements": BATCH_BYTES // 16, "match-moves": 0, "match-nomap": 0,
-             "match-hugemap": 0, "match-hoard": BATCH_BYTES}
+             "match-hugemap": 0, "match-hoard": BATCH_BYTES, "match-hoard-split": BATCH_BYTES}
     rates.update({name: BATCH_BYTES // 16 for name in EFFECTS})
     if attack in rates:
         host, port = target.rsplit(":", 1)
