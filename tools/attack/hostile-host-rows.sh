@@ -11,6 +11,9 @@
 #                          player's game does not write (the scripts' waits read them)
 #     rss MB / +MB         the game's memory at the end, and its growth since it connected (match rows:
 #                          since the flood began)
+#     peak +MB             the most its memory grew over the same time (the kernel's high-water mark,
+#                          reset when the growth is first measured): a game that left the host at the
+#                          end may have held far more before
 #     left                 how the connection ended: "too-much" (the game or its transport left the host,
 #                          THE HOST SENT TOO MUCH), "lost" (the host went: SERVER CONNECTION LOST) or "stayed"
 #     sent                 what the hostile host says it sent; for the match rows (match-quiet,
@@ -37,7 +40,9 @@ frames = [(float(m[1]), float(m[2])) for l in lines for m in [re.search(
 step = re.compile(r"grubbleton: frame \d+ took [0-9.]+ ms: events [0-9.]+, update ([0-9.]+)")
 updates = [float(m[1]) for l in lines for m in [step.search(l)] if m]
 update = "%.0f" % max(updates) if updates else "-"
-rss = int(open(f"/proc/{pid}/status").read().split("VmRSS:")[1].split()[0]) // 1024
+status = open(f"/proc/{pid}/status").read()
+rss = int(status.split("VmRSS:")[1].split()[0]) // 1024
+peak = int(status.split("VmHWM:")[1].split()[0]) // 1024
 kbs = sum(len(l) + 1 for l in lines) / 1024 / (int(seconds) + 2)
 # Without the detail lines of constructors and destructors, which the scripts' waits need on (a
 # player's game has them off).
@@ -53,9 +58,17 @@ elif any("ConnectionLostLayer - constructor" in l for l in lines):
     left = "lost"
 mean = "%.1f" % (sum(f[0] for f in frames) / len(frames)) if frames else "-"
 worst = "%.0f" % max(f[1] for f in frames) if frames else "-"
-print("%-14s %9s %9s %9s %9.1f %9.1f %7d %+5d %9s   %s" % (attack, mean, worst, update, kbs, kbs_game, rss, rss - int(rss_from),
-      left, sent.replace("hostile-host: ", "")))
+print("%-14s %9s %9s %9s %9.1f %9.1f %7d %+5d %+8d %9s   %s" % (attack, mean, worst, update, kbs, kbs_game, rss,
+      rss - int(rss_from), peak - int(rss_from), left, sent.replace("hostile-host: ", "")))
 EOF
+}
+
+# The game $1's resident memory in MB, from now on also its peak's start (the kernel's high-water
+# mark, reset).
+rss_now() {
+  local pid=${GAME_PIDS[$1]}
+  echo 5 >"/proc/$pid/clear_refs" 2>/dev/null || true
+  awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status"
 }
 
 # A fresh game (named $1) goes from its start screen to the relay's room list and the first room.
@@ -162,7 +175,7 @@ hostile_match_row() {
   kill -USR1 "$host_pid"
   host_said "$host_log" 10 "hostile-host: flood from now"
   from=$(($(wc -l <"$LOG") + 1))
-  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  rss_from=$(rss_now "$attack")
   until=$(($(date +%s) + ATTACK_SECONDS))
   while [ "$(date +%s)" -lt "$until" ] && ! grep -qF "hostile-host: flood over" "$host_log"; do
     key Left
@@ -203,7 +216,7 @@ hostile_nomap_row() {
   wait_for "ServerModel::sendMapRequestToHost" 120
   asked=$(date +%s.%N)
   from=$(grep -n "ServerModel::sendMapRequestToHost" "$LOG" | tail -n 1 | cut -d: -f1)
-  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  rss_from=$(rss_now "$attack")
   sleep 8
   shot "hostile-host-$attack-waiting"
   log_mark
@@ -237,7 +250,7 @@ hostile_plain_row() {
   done
   join_first_room "$attack"
   from=$(grep -n "Connect2ServerCMD::onHostConnectionEstablished()" "$LOG" | head -n 1 | cut -d: -f1)
-  rss_from=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/${GAME_PIDS[$attack]}/status")
+  rss_from=$(rss_now "$attack")
   wait "$host_pid" || true
   sleep 2 # the last frame-log line
   shot "hostile-host-$attack"
@@ -292,8 +305,8 @@ hostile_host_rows() {
   echo
   echo "$PLAY_NAME: ${ATTACK_SECONDS} s each, against $GAME; load average $(cut -d' ' -f1-3 /proc/loadavg)${ATTACK_CPUS:+; the games and $ATTACK_LOAD busy loops on cores $ATTACK_CPUS}"
   echo "goals: frames under 100 ms, the log a few KB/s at most, a flooding host left with its reason"
-  printf '%-14s %9s %9s %9s %9s %9s %7s %5s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "no ctors" \
-    "rss MB" "+MB" \
+  printf '%-14s %9s %9s %9s %9s %9s %7s %5s %8s %9s   %s\n' attack "frame ms" longest "update ms" "log KB/s" "no ctors" \
+    "rss MB" "+MB" "peak +MB" \
     left sent
   printf '%s\n' "${rows[@]}"
 }
