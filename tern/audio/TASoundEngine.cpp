@@ -142,7 +142,6 @@ bool TASoundEngine::_adoptDevice() {
     // A mute set meanwhile keeps the gain it stored for unmuting.
     alListenerf(AL_GAIN, mute_ ? 0.0f : _gainForDevice);
     if (!mute_) _preMuteGain = _gainForDevice;
-    enabled_ = true;
     _testGetGain();
     alGetError();
     functioning_ = true;
@@ -214,6 +213,9 @@ void TASoundEngine::_closeOpenAL() {
         if (s_liveEngine == this) s_liveEngine = nullptr;
     }
     if (!context) return;
+    // Music still streaming or fading in these contexts would go on calling OpenAL in them once they
+    // are destroyed: a fade never ends on a device that no longer plays.
+    TAStreamedSound::endStreamsIn(context, _musicContext);
     alcMakeContextCurrent(context);
     for (_sourceInfo& info : _sources) {
         if (!info.usable) continue;

@@ -85,7 +85,7 @@ public:
     bool mute() const override { return mute_; }
     void setMute(bool muteValue) override;
     bool enabled() const override { return enabled_; }
-    // Disabling stops every sound.
+    // Disabling stops every sound. Set before the device opened, it holds once the device does.
     void setEnabled(bool enabledValue) override;
 
     // A source of the group locked for the caller (playSound passes it by) with the buffer attached;
@@ -200,7 +200,7 @@ private:
     float _preMuteGain = 1.0f;
     mutable std::recursive_mutex _mutexBufferLoad;
     bool mute_ = false;
-    bool enabled_ = false;
+    bool enabled_ = true;
     std::atomic<int> lastErrorCode_{0};
     bool functioning_ = false;
     std::atomic<float> asynchLoadProgress_{0.0f};

@@ -170,23 +170,82 @@ bool TAStreamedSound::setUp(ALCcontext* context) {
     return true;
 }
 
+void TAStreamedSound::abandon() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _quit = true;
+        _abandoned = true;
+        _fading = false;
+        // Stopped with nothing queued: every later call but play and setVolume leaves OpenAL alone.
+        _state = State::STOPPED;
+        _queued.clear();
+    }
+    _wake.notify_all();
+    _serviced.notify_all();
+    if (_thread.joinable()) _thread.join();
+}
+
 void TAStreamedSound::abandonAllStreams() {
     // Held throughout: a sound destroyed meanwhile waits here, then finds itself abandoned.
     std::lock_guard<std::mutex> live(liveStreams().lock);
-    for (TAStreamedSound* sound : liveStreams().sounds) {
+    for (TAStreamedSound* sound : liveStreams().sounds) sound->abandon();
+    liveStreams().sounds.clear();
+}
+
+void TAStreamedSound::endStreamsIn(ALCcontext* effects, ALCcontext* music) {
+    const auto playsIn = [&](const TAStreamedSound* sound) {
+        return sound->_context && (sound->_context == effects || sound->_context == music);
+    };
+    // The sounds kept for their fade have no owner: destroyed here, outside both locks (a sound's
+    // destructor takes the live lock).
+    std::vector<std::unique_ptr<TAStreamedSound>> kept;
+    {
+        std::lock_guard<std::mutex> lock(fadingOut().lock);
+        auto& sounds = fadingOut().sounds;
+        for (auto it = sounds.begin(); it != sounds.end();) {
+            if (playsIn(it->get())) {
+                kept.push_back(std::move(*it));
+                it = sounds.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    kept.clear();
+    std::lock_guard<std::mutex> live(liveStreams().lock);
+    auto& sounds = liveStreams().sounds;
+    for (auto it = sounds.begin(); it != sounds.end();) {
+        TAStreamedSound* sound = *it;
+        if (!playsIn(sound)) {
+            ++it;
+            continue;
+        }
         {
             std::lock_guard<std::mutex> lock(sound->_mutex);
-            sound->_quit = true;
-            sound->_abandoned = true;
-            sound->_fading = false;
-            // Stopped with nothing queued: every later call but play and setVolume leaves OpenAL alone.
-            sound->_state = State::STOPPED;
-            sound->_queued.clear();
+            if (!sound->_abandoned) sound->deleteObjectsLocked();
         }
-        sound->_wake.notify_all();
-        if (sound->_thread.joinable()) sound->_thread.join();
+        sound->abandon();
+        it = sounds.erase(it);
     }
-    liveStreams().sounds.clear();
+}
+
+size_t TAStreamedSound::runningStreams() {
+    std::lock_guard<std::mutex> live(liveStreams().lock);
+    return liveStreams().sounds.size();
+}
+
+void TAStreamedSound::deleteObjectsLocked() {
+    if (!_source) return;
+    ContextScope scope(_context);
+    alSourceStop(_source);
+    alSourcei(_source, AL_BUFFER, 0);
+    alDeleteSources(1, &_source);
+    _source = 0;
+    for (const Queued& queued : _queued) _freeBuffers.push_back(queued.buffer);
+    _queued.clear();
+    if (!_freeBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(_freeBuffers.size()), _freeBuffers.data());
+    _freeBuffers.clear();
+    alGetError();
 }
 
 TAStreamedSound::~TAStreamedSound() {
@@ -201,14 +260,9 @@ TAStreamedSound::~TAStreamedSound() {
     _wake.notify_all();
     _serviced.notify_all();
     if (_thread.joinable()) _thread.join();
-    if (_source && !_abandoned) {
-        ContextScope scope(_context);
-        alSourceStop(_source);
-        alSourcei(_source, AL_BUFFER, 0);
-        alDeleteSources(1, &_source);
-        for (const Queued& queued : _queued) _freeBuffers.push_back(queued.buffer);
-        if (!_freeBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(_freeBuffers.size()), _freeBuffers.data());
-        alGetError();
+    if (!_abandoned) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        deleteObjectsLocked();
     }
     if (_file) sf_close(_file);
 }

@@ -4,6 +4,7 @@
 // behind TNAudioPlayer. Every method may be called from the main thread while the stream thread
 // runs; one mutex orders their OpenAL requests and the stream state.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,6 +64,12 @@ public:
     // Ends every stream thread and lets go of the OpenAL objects without touching them: for the
     // engine closing its device at exit, while sounds nobody destroyed may still be streaming.
     static void abandonAllStreams();
+    // Cuts every sound that plays in one of the contexts, fading or not, while they are still open:
+    // for the engine about to destroy them. Sounds kept only for their fade go; the others end their
+    // thread, give their source and buffers back, and from then on are silent as abandoned ones are.
+    static void endStreamsIn(ALCcontext* effects, ALCcontext* music);
+    // The sounds whose stream thread runs.
+    static size_t runningStreams();
 
 private:
     enum class State { STOPPED, PLAYING, PAUSED };
@@ -85,6 +92,10 @@ private:
     // Detaches every queued buffer from the stopped source.
     void unqueueAllLocked();
     void seekLocked(int64_t frame);
+    // Deletes the source and the buffers, in the sound's context.
+    void deleteObjectsLocked();
+    // Ends the thread; every later call but play and setVolume leaves OpenAL alone.
+    void abandon();
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;

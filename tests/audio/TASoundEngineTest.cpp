@@ -1,10 +1,14 @@
 // The effect engine on OpenAL Soft's null device: choosing sources, refusing plays, gain and mute.
 #include "tern/audio/TADeviceOpener.h"
 #include "tern/audio/TASoundEngine.h"
+#include "tern/audio/TAStreamedSoundInternal.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -281,4 +286,88 @@ TEST(TASoundEngineDevice, WithoutADeviceOnlyTheEnginesLineIsWritten) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, std::vector<std::string>{"tern: audio: no sound device could be opened; sound stays off"});
+}
+
+namespace {
+
+// OpenAL Soft's loopback device, which mixes only when its owner renders: there a stopped track's
+// fade never ends by itself, as on a device that no longer plays.
+TADeviceOpener::Contexts openLoopbackDevice(double) {
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    ALCdevice* device = open ? open(nullptr) : nullptr;
+    if (!device) return {};
+    const ALCint attributes[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, 22050, 0};
+    TADeviceOpener::Contexts contexts;
+    contexts.effects = alcCreateContext(device, attributes);
+    if (contexts.effects) contexts.music = alcCreateContext(device, attributes);
+    return contexts;
+}
+
+}  // namespace
+
+// The engine closing its device first ends the music that plays in it: a track still fading (its
+// owner's, or one let go of for its fade) and one still playing. Before, their threads went on
+// calling OpenAL in the destroyed contexts, a fade every 4 ms for good.
+TEST(TASoundEngineDevice, ClosingTheDeviceEndsTheMusicFadingOrPlayingInIt) {
+    tern::test::TempFolder folder;
+    const std::string music = folder.file("music.wav");
+    ASSERT_TRUE(tern::test::writeTone(music, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2.0));
+    TADeviceOpener::setOpenFunction(&openLoopbackDevice);
+    auto* engine = new TASoundEngine();
+    engine->init();
+    const bool opened = engine->waitForDevice();
+    TADeviceOpener::setOpenFunction(nullptr);
+    ASSERT_TRUE(opened) << "OpenAL Soft's loopback device";
+    const size_t before = TAStreamedSound::runningStreams();
+    std::unique_ptr<TAStreamedSound> fading = TAStreamedSound::openFile(music, engine->musicContext());
+    std::unique_ptr<TAStreamedSound> letGo = TAStreamedSound::openFile(music, engine->musicContext());
+    std::unique_ptr<TAStreamedSound> playing = TAStreamedSound::openFile(music, engine->musicContext());
+    for (TAStreamedSound* sound : {fading.get(), letGo.get(), playing.get()}) {
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(sound->play());
+    }
+    ASSERT_TRUE(fading->stop());
+    ASSERT_TRUE(letGo->stop());
+    ASSERT_TRUE(fading->isFading());
+    TAStreamedSound::releaseAfterFade(std::move(letGo));
+    ASSERT_EQ(TAStreamedSound::runningStreams(), before + 3);
+
+    engine->release();
+    EXPECT_EQ(TAStreamedSound::runningStreams(), before);
+    EXPECT_FALSE(fading->isFading());
+    EXPECT_FALSE(playing->isPlaying());
+    // Silent from then on: there is no device to play in.
+    EXPECT_FALSE(playing->play());
+    playing->setVolume(0.5f);
+    EXPECT_FLOAT_EQ(playing->volume(), 0.5f);
+}
+
+// What the engine is told before its device answers holds once it does: a disabled engine plays
+// nothing, an enabled one plays.
+TEST(TASoundEngineDevice, EnablingSetBeforeTheDeviceAnswersHoldsOnceItDoes) {
+    const std::vector<int16_t> tone = tern::test::toneSamples(1, 22050, 1.0);
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        std::promise<void> answer;
+        std::shared_future<void> answered = answer.get_future().share();
+        TADeviceOpener::setOpenFunction([answered](double rate) {
+            answered.wait();
+            return TADeviceOpener::openDefaultDevice(rate);
+        });
+        auto* engine = new TASoundEngine();
+        engine->init();
+        ASSERT_FALSE(engine->functioning());
+        engine->setEnabled(enabled);
+        answer.set_value();
+        const bool opened = engine->waitForDevice();
+        TADeviceOpener::setOpenFunction(nullptr);
+        ASSERT_TRUE(opened) << "the null device should open";
+        EXPECT_EQ(engine->enabled(), enabled);
+        ASSERT_TRUE(
+            engine->loadBufferFromData(kLong, tone.data(), AL_FORMAT_MONO16, static_cast<int>(tone.size() * 2), 22050));
+        const uint32_t played = engine->playSound(kLong, 0, 1.0f, 0.0f, 1.0f, false);
+        EXPECT_EQ(played == TASoundEngine::kRefusedId, !enabled);
+        engine->release();
+    }
 }
