@@ -1,13 +1,12 @@
 #include "native/lan/ConnectionPlaces.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
 
 #include "game/bridge/WireKinds.h"
 #include "game/bridge/WireLimits.h"
+#include "native/lan/JoinRequestText.h"
 #include "native/net/BudgetGroups.h"
 
 namespace {
@@ -23,22 +22,6 @@ std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& h
         if (!holder.holdsSlot) ++counts[byNetwork ? networkOf(holder.address) : holder.address];
     }
     return counts;
-}
-
-std::string_view textOf(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
-
-// The members the host reads of a join, each of its kind: a name of the join's kind, a slot number and
-// a gamepad's name.
-bool isJoinRequest(const rapidjson::Value& request) {
-    if (!request.IsObject()) return false;
-    const auto name = request.FindMember("name");
-    if (name == request.MemberEnd() || !name->value.IsString() || textOf(name->value) != wire::kJoinRequestName)
-        return false;
-    const auto slot = request.FindMember("slotUID");
-    const auto gamepad = request.FindMember("gamepadName");
-    return slot != request.MemberEnd() && slot->value.IsInt() && gamepad != request.MemberEnd() &&
-           gamepad->value.IsString() && gamepad->value.GetStringLength() > 0 &&
-           gamepad->value.GetStringLength() <= wire::kMaxGamepadNameBytes;
 }
 
 }  // namespace
@@ -94,11 +77,7 @@ bool ConnectionPlaces::asksForSeat(std::string_view message) {
     // Most messages are no join: those not naming one are not read.
     static const std::string quoted = std::string("\"") + wire::kJoinRequestName + "\"";
     if (message.size() > wire::kMaxRequestBytes || message.find(quoted) == std::string_view::npos) return false;
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(message.data(), message.size());
-    if (doc.HasParseError()) return false;
-    if (!doc.IsArray()) return isJoinRequest(doc);
-    return std::any_of(doc.Begin(), doc.End(), [](const rapidjson::Value& request) { return isJoinRequest(request); });
+    return isJoinRequestText(message);
 }
 
 bool ConnectionPlaces::turnsOverAddress(const address& a, Clock::time_point now) const {

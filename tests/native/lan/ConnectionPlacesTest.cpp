@@ -273,10 +273,28 @@ TEST(ConnectionPlaces, AnAskForASeatIsTheGamesJoinRequest) {
         {R"([[{"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad"}]])", false},
         {R"({"name":"MatchJoinRequest","slotUID":-1,"gamepadName":"pad")", false},
         {R"("MatchJoinRequest")", false},
+        {R"(7 "MatchJoinRequest")", false},
+        // The first of a repeated member is the one the host reads.
+        {R"({"name":"MatchJoinRequest","slotUID":"1","gamepadName":"pad","slotUID":1})", false},
+        {R"({"name":"MatchJoinRequest","slotUID":1,"gamepadName":"pad","slotUID":"1"})", true},
+        {R"({"name":"MatchJoinRequest","slotUID":2147483648,"gamepadName":"pad"})", false},
+        {R"({"name":"MatchJoinRequest","slotUID":-2147483648,"gamepadName":"p\u0061d"})", true},
+    };
+    // Texts the host refuses whole: nested too deep, not UTF-8, a raw NUL.
+    const std::string join = R"({"name":"MatchJoinRequest","slotUID":1,"gamepadName":"pad")";
+    const std::vector<std::pair<std::string, bool>> wholeTexts = {
+        {join + R"(,"x":)" + std::string(31, '[') + std::string(31, ']') + "}", true},
+        {join + R"(,"x":)" + std::string(32, '[') + std::string(32, ']') + "}", false},
+        {join + ",\"x\":\"\xff\"}", false},
+        {join + "}" + std::string(1, '\0'), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(ConnectionPlaces::asksForSeat(c.message), c.asks);
+    }
+    for (const auto& [text, asks] : wholeTexts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ConnectionPlaces::asksForSeat(text), asks);
     }
 }
 
