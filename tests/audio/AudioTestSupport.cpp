@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,30 +64,6 @@ void writeFlacHeaderClaiming(const std::string& path, uint64_t frames) {
     out << "fLaC" << static_cast<char>(0x80);  // last metadata block, STREAMINFO
     out << static_cast<char>(0) << static_cast<char>(0) << static_cast<char>(info.size());
     out << info;
-}
-
-int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>& environment) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const auto& given : environment) replaced = replaced || given.first == name;
-        if (!replaced) envText.push_back(entry);
-    }
-    for (const auto& [name, value] : environment) envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& text : envText) envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 StandInSoundServer::StandInSoundServer(const std::string& socketPath) {

@@ -8,9 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 namespace tern::test {
+
+// OpenAL reads its configuration once per process, so a test that needs another device runs its body
+// in a child (support/ChildProcess.h).
 
 // Writes a sine tone with libsndfile; format is a major format ORed with a subtype (and endianness).
 // False when libsndfile cannot write that format.
@@ -21,11 +25,6 @@ bool writeTone(const std::string& path, int format, int channels, int sampleRate
 void writeFlacHeaderClaiming(const std::string& path, uint64_t frames);
 // Interleaved 16-bit samples of a tone, for loading buffers from memory.
 std::vector<int16_t> toneSamples(int channels, int sampleRate, double seconds, double amplitude = 0.5);
-
-// Runs the current test again in a new process of this executable with the extra environment, and
-// answers its exit status (-1 when it could not be run). OpenAL reads its configuration once per
-// process, so a test that needs another device runs its body there.
-int runCurrentTestInChild(const std::vector<std::pair<std::string, std::string>>& environment);
 
 // A sound server that takes every connection on its Unix socket and never answers, as a stuck
 // PulseAudio server does. Listens from construction; hangs up on every connection when it goes.

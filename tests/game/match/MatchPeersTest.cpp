@@ -13,12 +13,12 @@
 #include <jansson.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +38,7 @@
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeSettings.h"
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "tern/base/RefPtr.h"
 #include "tern/runtime/EventCustom.h"
@@ -454,22 +455,39 @@ int runClient(Pipes& pipes, int index, const PeerRun& run) {
     return 0;
 }
 
+// Each peer is this test's body again, in a program of its own (a forked child could find a lock
+// another thread held at the fork), told its role and the descriptors of every pipe.
+constexpr const char* kPeerVariable = "TERN_TEST_MATCH_PEER";
+
+std::string describePeer(int role, Pipes& pipes) {
+    std::string told = std::to_string(role);
+    for (Channel* c : pipes.all()) told += " " + std::to_string(c->readEnd()) + " " + std::to_string(c->writeEnd());
+    return told;
+}
+
+// The peer's process: its part, then its end.
+[[noreturn]] void runPeer(const char* told, const PeerRun& run) {
+    std::istringstream in(told);
+    int role = -1;
+    Pipes pipes;
+    in >> role;
+    for (Channel* c : pipes.all()) in >> c->fds[0] >> c->fds[1];
+    if (!in || role < 0 || role > kClients) _exit(stopped("a peer", "reading its part"));
+    const int code = role == 0 ? runHost(pipes, run) : runClient(pipes, role - 1, run);
+    std::fflush(stdout);
+    _exit(code);
+}
+
 // Runs the three peers; the host's state first, then the clients'. Empty texts for peers that failed.
 std::vector<std::string> runPeers(const PeerRun& run) {
+    if (const char* told = std::getenv(kPeerVariable)) runPeer(told, run);
     // A peer that stopped early has closed its ends: writing to them must fail, not end the test.
     signal(SIGPIPE, SIG_IGN);
     Pipes pipes;
     if (!pipes.open()) return {};
     std::vector<pid_t> pids;
-    for (int role = 0; role <= kClients; ++role) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int code = role == 0 ? runHost(pipes, run) : runClient(pipes, role - 1, run);
-            std::fflush(stdout);
-            _exit(code);
-        }
-        pids.push_back(pid);
-    }
+    for (int role = 0; role <= kClients; ++role)
+        pids.push_back(tern::test::startCurrentTestInChild({{kPeerVariable, describePeer(role, pipes)}}));
     std::vector<int> ends = {pipes.release.writeEnd()};
     for (Channel& result : pipes.result) ends.push_back(result.readEnd());
     pipes.keep(ends);
@@ -480,9 +498,10 @@ std::vector<std::string> runPeers(const PeerRun& run) {
     pipes.release.put(1);
     pipes.release.keepOnly(-1);
     for (size_t i = 0; i < pids.size(); ++i) {
-        int status = 0;
-        waitpid(pids[i], &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (i == 0 ? "the host" : "a client") << " failed";
+        EXPECT_GT(pids[i], 0) << "a peer could not be started";
+        // Every peer has reported or given up by now: it only has to end.
+        EXPECT_EQ(tern::test::waitForChild(pids[i], std::chrono::minutes(1)), 0)
+            << (i == 0 ? "the host" : "a client") << " failed";
     }
     return states;
 }

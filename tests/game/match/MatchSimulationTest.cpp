@@ -1,10 +1,12 @@
 // A whole hosted match of computer players and the referee, run on the test clock with a fixed step.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "game/net/HostCommands.h"
 #include "game/net/WireJson.h"
 #include "rapidjson/document.h"
+#include "support/ChildProcess.h"
 
 namespace game::test {
 namespace {
@@ -114,29 +117,44 @@ Outcome runMatch(uint32_t seed) {
     return outcome;
 }
 
-// The network play is one per process, so each run is a process of its own.
+// The network play is one per process, so each run is a process of its own: this test's body again,
+// in a program of its own (a forked child could find a lock another thread held at the fork), which
+// is told the seed and the pipe to report on.
+constexpr const char* kChildVariable = "TERN_TEST_MATCH_SIMULATION";
+// How long the parent waits for a run (a hang, never a measure): a sanitized build on a loaded machine
+// takes minutes.
+constexpr auto kPatience = std::chrono::minutes(5);
+
 Outcome runMatchInChild(uint32_t seed) {
     int fds[2];
     Outcome outcome;
     if (pipe(fds) != 0) return outcome;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Outcome result = runMatch(seed);
-        const ssize_t written = write(fds[1], &result, sizeof(result));
-        _exit(written == ssize_t(sizeof(result)) ? 0 : 1);
-    }
+    const pid_t pid =
+        tern::test::startCurrentTestInChild({{kChildVariable, std::to_string(seed) + " " + std::to_string(fds[1])}});
     close(fds[1]);
-    const ssize_t got = read(fds[0], &outcome, sizeof(outcome));
+    pollfd readable{fds[0], POLLIN, 0};
+    ssize_t got = 0;
+    if (pid > 0 && poll(&readable, 1, int(std::chrono::milliseconds(kPatience).count())) == 1)
+        got = read(fds[0], &outcome, sizeof(outcome));
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the match stopped";
+    EXPECT_EQ(tern::test::waitForChild(pid, std::chrono::minutes(1)), 0) << "the match stopped";
     EXPECT_EQ(got, ssize_t(sizeof(outcome)));
     return outcome;
 }
 
+// The child: one run, its outcome written to the pipe.
+void runChildMatch(const char* told) {
+    unsigned seed = 0;
+    int fd = -1;
+    if (std::sscanf(told, "%u %d", &seed, &fd) != 2) _exit(2);
+    const Outcome result = runMatch(seed);
+    const ssize_t written = write(fd, &result, sizeof(result));
+    std::fflush(stdout);
+    _exit(written == ssize_t(sizeof(result)) ? 0 : 1);
+}
+
 TEST(MatchSimulationTest, SeededMatchOfComputerPlayersScoresWhistlesTimesOutAndRepeats) {
+    if (const char* told = std::getenv(kChildVariable)) runChildMatch(told);
     const uint32_t seed = 2;
     const Outcome first = runMatchInChild(seed);
     ASSERT_TRUE(first.started);
