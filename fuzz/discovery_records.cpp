@@ -28,6 +28,7 @@
 
 #include "native/discovery/ServiceList.h"
 #include "native/discovery/ServiceLookups.h"
+#include "native/net/BudgetGroups.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/NetLoop.h"
 

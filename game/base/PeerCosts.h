@@ -72,8 +72,9 @@ constexpr double kElementRequestBytes = 192;
 // The map's and the match record's bytes until the host has written one: about a full match's.
 constexpr double kMapBytesBeforeFirst = 16 * 1024;
 constexpr double kRecordBytesBeforeFirst = 4 * 1024;
-// Maps a client is answered: its client asks once when a match begins; a rematch soon after and a
-// second try fit in the burst, a flood does not (it built ~7,700 maps a second).
+// Maps a client is answered (a machine: for each of its connections open, since the games of one IPv6
+// /64 are one machine): its client asks once when a match begins; a rematch soon after and a second
+// try fit in the burst, a flood does not (it built ~7,700 maps a second).
 constexpr double kMapsPerClientPerSecond = 1.0 / 10;
 constexpr double kMapBurstPerClient = 3;
 // A client asks for the map again when no answer came this long after its request (dropped because
@@ -84,8 +85,9 @@ constexpr double kMapBurstPerClient = 3;
 // (the last try's wait too), not for ever.
 constexpr double kMapRequestResendFirstSeconds = 4;
 constexpr int kMapRequestsAtMost = 4;
-// Pongs a client is answered: the game's client pings every 0.2 s on the LAN (every second over the
-// relay), so twice that leaves room for a late frame's two.
+// Pongs a client is answered (a machine: for each of its connections open): the game's client pings
+// every 0.2 s on the LAN (every second over the relay), so twice that leaves room for a late frame's
+// two.
 constexpr double kPongsPerClientPerSecond = 10;
 constexpr double kPongBurstPerClient = 10;
 // A client sends a move request again when no answer came this long after it (a request lost on the

@@ -1,5 +1,6 @@
 #include "game/net/PeerBudgets.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "game/base/PeerCosts.h"
@@ -13,6 +14,14 @@ PeerBudgets::Budget::Budget()
 bool PeerBudgets::Budget::refilled(LimiterClock::time_point now) {
     return work.level(now) >= peercost::kHostByteBurstPerClient && maps.level(now) >= peercost::kMapBurstPerClient &&
            pongs.level(now) >= peercost::kPongBurstPerClient && fanOut.level(now) >= peercost::kFanOutByteBurstPerSeat;
+}
+
+void PeerBudgets::Budget::scaleTo(size_t connections, LimiterClock::time_point now) {
+    const double n = double(std::max<size_t>(1, connections));
+    maps.level(now);
+    pongs.level(now);
+    maps.setRate(peercost::kMapsPerClientPerSecond * n, peercost::kMapBurstPerClient * n);
+    pongs.setRate(peercost::kPongsPerClientPerSecond * n, peercost::kPongBurstPerClient * n);
 }
 
 PeerBudgets::PeerBudgets(size_t maxGroups) : _maxGroups(maxGroups) {}
@@ -36,6 +45,8 @@ void PeerBudgets::opened(const std::string& clientUID, const std::string& group,
     _groups[clientUID] = named;
     Entry& entry = entryOf(named, now);
     ++entry.open;
+    // Newcomers past the bound share one connection's.
+    if (&entry != &_shared) entry.budget.scaleTo(entry.open, now);
     entry.lastUsed = now;
 }
 
@@ -47,6 +58,7 @@ void PeerBudgets::closed(const std::string& clientUID, LimiterClock::time_point 
     auto it = _entries.find(group);
     if (it == _entries.end()) return;
     if (it->second.open > 0) --it->second.open;
+    it->second.budget.scaleTo(it->second.open, now);
     it->second.lastUsed = now;
 }
 

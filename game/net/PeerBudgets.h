@@ -23,6 +23,10 @@ public:
         TokenBucket fanOut;
         // All full again: the same as a newcomer's.
         bool refilled(LimiterClock::time_point now);
+        // Maps and pongs at the rates of that many connections (at least one): the games of the
+        // machines an IPv6 /64 holds, the transport's one group, each ask for their own. What the
+        // buckets hold stays; they fill at the new rates from now on.
+        void scaleTo(size_t connections, LimiterClock::time_point now);
     };
 
     explicit PeerBudgets(size_t maxGroups);

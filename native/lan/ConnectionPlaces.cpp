@@ -13,31 +13,20 @@ namespace {
 
 using boost::asio::ip::address;
 
-address networkOf(const address& a) { return ConnectionPlaces::crowdNetwork(a); }
-
-// Places without a slot, by address or by network.
+// Places without a slot, by machine or by network.
 std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& holders, bool byNetwork) {
     std::map<address, size_t> counts;
     for (const ConnectionPlaces::Holder& holder : holders) {
-        if (!holder.holdsSlot) ++counts[byNetwork ? networkOf(holder.address) : holder.address];
+        if (!holder.holdsSlot) ++counts[byNetwork ? crowdNetwork(holder.address) : machineAddress(holder.address)];
     }
     return counts;
 }
 
 }  // namespace
 
-address ConnectionPlaces::network(const address& a) { return addressNetwork(a); }
-
-address ConnectionPlaces::crowdNetwork(const address& a) {
-    if (a.is_v6()) return network(a);
-    boost::asio::ip::address_v4::bytes_type bytes = a.to_v4().to_bytes();
-    bytes[3] = 0;
-    return boost::asio::ip::address_v4(bytes);
-}
-
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
     if (holder.holdsSlot) return true;
-    if (turnsOverAddress(holder.address, now)) return false;
+    if (turnsOverMachine(holder.address, now)) return false;
     return now - holder.opened < (holder.joined ? _newcomerGrace : kUnjoinedGrace) ||
            (holder.asked && now - *holder.asked < kAskedHold);
 }
@@ -46,24 +35,42 @@ bool ConnectionPlaces::isOnlyGraced(const Holder& holder, Clock::time_point now)
     return isKept(holder, now) && !holder.holdsSlot && !(holder.asked && now - *holder.asked < kAskedHold);
 }
 
+size_t ConnectionPlaces::openingsOf(const address& a, Clock::time_point now) const {
+    auto found = _openings.find(machineAddress(a));
+    if (found == _openings.end()) return 0;
+    return size_t(std::count_if(found->second.begin(), found->second.end(),
+                                [&](Clock::time_point t) { return now - t < kChurnWindow; }));
+}
+
 std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& holders, const address& newcomer,
-                                                     Clock::time_point now) const {
+                                                     Clock::time_point now, bool turningOver) const {
     std::map<address, size_t> graced;
-    for (const Holder& holder : holders) {
-        if (isOnlyGraced(holder, now)) ++graced[networkOf(holder.address)];
+    // Of each network, the first places of their machines within the churn window, oldest first: the
+    // first kCrowdGraced of them are spared.
+    std::map<address, std::vector<size_t>> firsts;
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (!isOnlyGraced(holders[i], now)) continue;
+        ++graced[crowdNetwork(holders[i].address)];
+        if (openingsOf(holders[i].address, now) <= 1) firsts[crowdNetwork(holders[i].address)].push_back(i);
     }
-    const address newcomerNetwork = networkOf(newcomer);
+    std::vector<bool> spared(holders.size(), false);
+    for (auto& [network, places] : firsts) {
+        std::stable_sort(places.begin(), places.end(),
+                         [&](size_t a, size_t b) { return holders[a].opened < holders[b].opened; });
+        for (size_t k = 0; k < places.size() && k < _crowdGraced; ++k) spared[places[k]] = true;
+    }
+    const address newcomerNetwork = crowdNetwork(newcomer);
     std::optional<size_t> chosen;
     // The network holding most of them, then the one opened first; of as old, the earlier.
     std::tuple<size_t, Clock::duration, std::ptrdiff_t> best;
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
-        if (!isOnlyGraced(holder, now)) continue;
-        const address holderNetwork = networkOf(holder.address);
+        if (!isOnlyGraced(holder, now) || spared[i]) continue;
+        const address holderNetwork = crowdNetwork(holder.address);
         const size_t held = graced[holderNetwork];
         // Never for a newcomer of a network holding as many: crowds push only their own out.
         if (held <= _crowdGraced || (holderNetwork != newcomerNetwork && held <= graced[newcomerNetwork])) continue;
-        if (!turnsOver(holderNetwork, now)) continue;
+        if (turningOver && !turnsOver(holderNetwork, now)) continue;
         const std::tuple<size_t, Clock::duration, std::ptrdiff_t> rank{held, now - holder.opened, -std::ptrdiff_t(i)};
         if (!chosen || rank > best) {
             chosen = i;
@@ -80,23 +87,25 @@ bool ConnectionPlaces::asksForSeat(std::string_view message) {
     return isJoinRequestText(message);
 }
 
-bool ConnectionPlaces::turnsOverAddress(const address& a, Clock::time_point now) const {
-    auto found = _openings.find(a);
+bool ConnectionPlaces::turnsOverMachine(const address& a, Clock::time_point now) const {
+    auto found = _openings.find(machineAddress(a));
     return found != _openings.end() && found->second.size() > kChurnOpenings &&
            now - found->second.front() < kChurnWindow;
 }
 
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
                                                    Clock::time_point now) const {
-    const size_t ownPlaces = size_t(std::count_if(holders.begin(), holders.end(),
-                                                  [&](const Holder& holder) { return holder.address == newcomer; }));
-    if (ownPlaces >= _placesPerAddress) return {"all connections of the address taken", std::nullopt};
+    const address newcomerMachine = machineAddress(newcomer);
+    const size_t ownPlaces = size_t(std::count_if(holders.begin(), holders.end(), [&](const Holder& holder) {
+        return machineAddress(holder.address) == newcomerMachine;
+    }));
+    if (ownPlaces >= _placesPerMachine) return {"all connections of the machine taken", std::nullopt};
     if (holders.size() < _places) return {};
-    std::map<address, size_t> byAddress = countBy(holders, false);
+    std::map<address, size_t> byMachine = countBy(holders, false);
     std::map<address, size_t> byNetwork = countBy(holders, true);
-    const address newcomerNetwork = networkOf(newcomer);
-    // Of an address that turns over; not joined, then joined, then a watcher; places without a slot its
-    // network (within the newcomer's own, its address) holds; then how long it has held its place; of
+    const address newcomerNetwork = crowdNetwork(newcomer);
+    // Of a machine that turns over; not joined, then joined, then a watcher; places without a slot its
+    // network (within the newcomer's own, its machine) holds; then how long it has held its place; of
     // as long, the earlier. A watcher goes only when no crowd's place may (crowdsOldest).
     using Rank = std::tuple<bool, int, size_t, Clock::duration, std::ptrdiff_t>;
     std::optional<size_t> chosen, watcher;
@@ -104,14 +113,14 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     for (size_t i = 0; i < holders.size(); ++i) {
         const Holder& holder = holders[i];
         if (isKept(holder, now)) continue;
-        // Networks count against each other; within the newcomer's own network, addresses.
-        const address holderNetwork = networkOf(holder.address);
+        // Networks count against each other; within the newcomer's own network, machines.
+        const address holderNetwork = crowdNetwork(holder.address);
         const bool sameNetwork = holderNetwork == newcomerNetwork;
-        const size_t held = sameNetwork ? byAddress[holder.address] : byNetwork[holderNetwork];
-        const size_t mine = sameNetwork ? byAddress[newcomer] : byNetwork[newcomerNetwork];
+        const size_t held = sameNetwork ? byMachine[machineAddress(holder.address)] : byNetwork[holderNetwork];
+        const size_t mine = sameNetwork ? byMachine[newcomerMachine] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const bool churns = turnsOverAddress(holder.address, now);
+        const bool churns = turnsOverMachine(holder.address, now);
         const int tier = !holder.joined ? 2 : !holder.asked ? 1 : 0;
         const Rank rank{churns, tier, held, now - holder.idleSince, -std::ptrdiff_t(i)};
         const bool watches = !churns && isWatcher(holder);
@@ -122,7 +131,10 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
             top = rank;
         }
     }
-    if (!chosen) chosen = crowdsOldest(holders, newcomer, now);
+    if (!chosen) chosen = crowdsOldest(holders, newcomer, now, true);
+    // A crowd's place rather than a watcher's, also while the crowd has only come (its places all just
+    // taken): a game asks as it connects, so places that never asked are no game's.
+    if (!chosen && watcher) chosen = crowdsOldest(holders, newcomer, now, false);
     if (!chosen) chosen = watcher;
     if (!chosen) {
         return {
@@ -136,7 +148,7 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
 ConnectionPlaces::Clock::time_point ConnectionPlaces::arrived(const address& a, Clock::time_point now) {
     std::erase_if(_runs,
                   [&](const auto& entry) { return entry.second.held == 0 && now - entry.second.lastLeft >= _grace; });
-    auto [run, fresh] = _runs.try_emplace(network(a));
+    auto [run, fresh] = _runs.try_emplace(machineAddress(a));
     if (fresh) run->second.since = now;
     ++run->second.held;
     noteOpening(a, now);
@@ -144,22 +156,24 @@ ConnectionPlaces::Clock::time_point ConnectionPlaces::arrived(const address& a, 
 }
 
 void ConnectionPlaces::noteOpening(const address& a, Clock::time_point now) {
-    if (_openings.size() >= kMaxChurnAddresses && !_openings.contains(a)) {
+    const address machine = machineAddress(a);
+
+    if (_openings.size() >= kMaxChurnMachines && !_openings.contains(machine)) {
         std::erase_if(_openings, [&](const auto& entry) { return now - entry.second.back() >= kChurnWindow; });
-        if (_openings.size() >= kMaxChurnAddresses) {
+        if (_openings.size() >= kMaxChurnMachines) {
             auto oldest = std::min_element(_openings.begin(), _openings.end(), [](const auto& x, const auto& y) {
                 return x.second.back() < y.second.back();
             });
             _openings.erase(oldest);
         }
     }
-    std::deque<Clock::time_point>& times = _openings[a];
+    std::deque<Clock::time_point>& times = _openings[machine];
     times.push_back(now);
     if (times.size() > kChurnOpenings + 1) times.pop_front();
 }
 
 void ConnectionPlaces::left(const address& a, Clock::time_point now) {
-    auto found = _runs.find(network(a));
+    auto found = _runs.find(machineAddress(a));
     if (found == _runs.end() || found->second.held == 0) return;
     --found->second.held;
     found->second.lastLeft = now;
@@ -167,12 +181,12 @@ void ConnectionPlaces::left(const address& a, Clock::time_point now) {
     std::erase_if(_departures, [&](const auto& entry) {
         return entry.second.empty() || now - entry.second.back() >= _newcomerGrace;
     });
-    std::deque<Clock::time_point>& times = _departures[networkOf(a)];
+    std::deque<Clock::time_point>& times = _departures[crowdNetwork(a)];
     times.push_back(now);
     while (!times.empty() && (times.size() > _crowdGraced + 1 || now - times.front() >= _newcomerGrace)) {
         times.pop_front();
     }
-    if (times.empty()) _departures.erase(networkOf(a));
+    if (times.empty()) _departures.erase(crowdNetwork(a));
 }
 
 bool ConnectionPlaces::turnsOver(const address& network, Clock::time_point now) const {

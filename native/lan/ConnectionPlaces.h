@@ -1,26 +1,33 @@
 #pragma once
-// Who gives up a connection place of the LAN server when a newcomer finds every place taken. Some
-// places are never given up: a player's slot's, and, unless its address turns its connections over
-// (opened more than kChurnOpenings within kChurnWindow), one whose connection opened a short while ago
+// Who gives up a connection place of the LAN server when a newcomer finds every place taken. Machines
+// and networks are those of BudgetGroups.h: an IPv4 address is a machine and its /24 a network, an
+// IPv6 /64 is both. Some places are never given up: a player's slot's, and, unless its machine turns
+// its connections over (opened more than kChurnOpenings within kChurnWindow), one whose connection
+// opened a short while ago
 // (a game reads the lobby and asks within it; one that has not sent its first message yet is in the
 // middle of its handshake, and gets a shorter while) or asked for a seat a short while ago (its
 // answer, a seat or "the match is full", is on its way or on its screen). A crowd that turns its
 // connections over to keep every place young thus keeps none of them: its newcomers take its own
 // places, and a game that has just connected keeps its own whatever comes after it.
-// Of the others, a place of an address that turns over goes first; then one that has not sent its
+// Of the others, a place of a machine that turns over goes first; then one that has not sent its
 // first message, then one that never asked for a seat, then a watcher (one that asked and was told
 // the match is full: it waits in the lobby for a seat to free); within each, a place of the network
-// that holds the most places without a slot (IPv4: its /24, IPv6: its /64; within the newcomer's own
-// network, of the address that holds the most), and the one that has held its place longest first.
+// that holds the most places without a slot (within the newcomer's own network, of the machine that
+// holds the most), and the one that has held its place longest first.
 // A newcomer that finds no place it may take is refused. Unless one network holds more places within
 // their grace than a LAN has machines to open them, and has had as many close within the grace (a
 // crowd opening each connection from a new address of its network): then the oldest of them goes, a
-// place that asked or holds a slot never, and before any watcher.
+// place that asked or holds a slot never, and before any watcher. A watcher goes only when no such
+// place of a crowd may go instead, even one whose network has had none close yet (a crowd's start).
+// Of a crowd's places, kCrowdGraced go to no newcomer: the oldest of those that are the first their
+// machine opened within kChurnWindow. A game of the crowd's network that reads the lobby before it
+// asks thus keeps its place until it has asked, where a crowd turning its places over opens from each
+// of its addresses again and again, and holds more places than a LAN has machines.
 //
-// A newcomer never takes the place of a network (an address) that holds no more places without a slot
+// A newcomer never takes the place of a network (a machine) that holds no more places without a slot
 // than its own does: otherwise machines holding a place each could push each other out in turn. How
-// long a place has been held counts from when its address (IPv6: its /64) began to hold places, or last
-// lost a slot, or asked: closing and opening again within the grace renews nothing.
+// long a place has been held counts from when its machine began to hold places, or last lost a slot,
+// or asked: closing and opening again within the grace renews nothing.
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
 #include <cstddef>
@@ -42,14 +49,16 @@ public:
     // How long a connection that has not sent its first message keeps its place: a game sends it
     // within a round trip of its handshake, a loaded machine a few frames later.
     static constexpr Clock::duration kUnjoinedGrace = std::chrono::seconds(1);
-    // An address that opened more connections than this within the window turns them over: its places
+    // A machine that opened more connections than this within the window turns them over: its places
     // keep no grace and no ask. A game opens one connection when it joins and one when it comes back,
-    // so all 254 addresses of a /24 together open at most 9 connections a second that keep a grace,
-    // where 64 places need 32 a second to stay young.
+    // so all 254 machines of a /24 together open at most 9 connections a second that keep a grace,
+    // where 64 places need 32 a second to stay young; one IPv6 /64, however many of its addresses it
+    // opens from, 2 a minute.
     static constexpr size_t kChurnOpenings = 2;
     static constexpr Clock::duration kChurnWindow = std::chrono::seconds(60);
-    // Addresses whose openings are remembered; past it the one that opened longest ago is forgotten.
-    static constexpr size_t kMaxChurnAddresses = 4096;
+    // Machines whose openings are remembered; past it the one that opened longest ago is forgotten.
+    static constexpr size_t kMaxChurnMachines = 4096;
+
     // Places within their grace one network may hold, and places of it that may close within the
     // grace, before the oldest of them may go: a game opens one connection per machine, and a LAN's
     // honest machines (a match's seats and a few more) do not all come, or leave, within a grace of
@@ -61,7 +70,7 @@ public:
         boost::asio::ip::address address;
         bool holdsSlot = false;
         bool joined = false;          // has sent a message
-        Clock::time_point idleSince;  // its address's first place (arrived()), or when it last held a slot or asked
+        Clock::time_point idleSince;  // its machine's first place (arrived()), or when it last held a slot or asked
         Clock::time_point opened;     // its own connection's
         std::optional<Clock::time_point> asked;  // its first ask for a seat
     };
@@ -71,13 +80,14 @@ public:
         std::optional<size_t> evict;    // the holder that gives its place to the newcomer
     };
 
-    // `grace`: how long an address's run of places goes on after its last one (arrived());
+    // `placesPerMachine`: connections one machine may hold at once;
+    // `grace`: how long a machine's run of places goes on after its last one (arrived());
     // `newcomerGrace`: how long a connection keeps its place after it opened (peercost::kLanNewcomerGrace);
     // `crowdGraced`: more places within it than this of one network, and the oldest of them may go.
-    ConnectionPlaces(size_t places, size_t placesPerAddress, Clock::duration grace, Clock::duration newcomerGrace,
+    ConnectionPlaces(size_t places, size_t placesPerMachine, Clock::duration grace, Clock::duration newcomerGrace,
                      size_t crowdGraced = kCrowdGraced)
         : _places(places),
-          _placesPerAddress(placesPerAddress),
+          _placesPerMachine(placesPerMachine),
           _grace(grace),
           _newcomerGrace(newcomerGrace),
           _crowdGraced(crowdGraced) {}
@@ -92,32 +102,30 @@ public:
     // Whether a client's message asks for a seat: it is the game's join request (alone or in a batch),
     // read as the host reads it, not a text that merely names its kind.
     static bool asksForSeat(std::string_view message);
-    // Whether the address opened more than kChurnOpenings connections within kChurnWindow (arrived()).
-    bool turnsOverAddress(const boost::asio::ip::address& address, Clock::time_point now) const;
+    // Whether the address's machine opened more than kChurnOpenings connections within kChurnWindow
+    // (arrived()).
+    bool turnsOverMachine(const boost::asio::ip::address& address, Clock::time_point now) const;
 
-    // A connection from the address took a place: when its address began holding places, as one run
+    // A connection from the address took a place: when its machine began holding places, as one run
     // while it takes them again within the grace. Each arrival is matched by one left().
     Clock::time_point arrived(const boost::asio::ip::address& address, Clock::time_point now);
     void left(const boost::asio::ip::address& address, Clock::time_point now);
 
-    // An IPv4 address itself, an IPv6 address's /64 (addressNetwork).
-    static boost::asio::ip::address network(const boost::asio::ip::address& address);
-    // Where many addresses may be one crowd, as networks are counted against each other: an IPv4
-    // address's /24, an IPv6 address's /64.
-    static boost::asio::ip::address crowdNetwork(const boost::asio::ip::address& address);
-
 private:
     // Kept only by the grace of its opening.
     bool isOnlyGraced(const Holder& holder, Clock::time_point now) const;
+    // Connections the address's machine opened within kChurnWindow, up to kChurnOpenings + 1.
+    size_t openingsOf(const boost::asio::ip::address& address, Clock::time_point now) const;
     // Asked for a seat, was answered, and holds none.
     static bool isWatcher(const Holder& holder) { return holder.asked && !holder.holdsSlot; }
-    // One more opening of the address, for turnsOverAddress().
+    // One more opening of the address's machine, for turnsOverMachine().
     void noteOpening(const boost::asio::ip::address& address, Clock::time_point now);
-    // Whether more places of the network (networkOf) than a crowd's closed within the grace.
+    // Whether more places of the network (crowdNetwork) than a crowd's closed within the grace.
     bool turnsOver(const boost::asio::ip::address& network, Clock::time_point now) const;
-    // The oldest place a crowd holds within their grace that may go to the newcomer (see above).
+    // The oldest place a crowd holds within their grace that may go to the newcomer (see above);
+    // `turningOver`: only of a network that has had as many close within the grace.
     std::optional<size_t> crowdsOldest(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer,
-                                       Clock::time_point now) const;
+                                       Clock::time_point now, bool turningOver) const;
 
     struct Run {
         size_t held = 0;
@@ -126,14 +134,14 @@ private:
     };
 
     size_t _places;
-    size_t _placesPerAddress;
+    size_t _placesPerMachine;
     Clock::duration _grace;
     Clock::duration _newcomerGrace;
     size_t _crowdGraced;
-    std::map<boost::asio::ip::address, Run> _runs;  // by network(); only those holding or within the grace
-    // When places of each IPv4 /24 or IPv6 /64 last closed: at most one more than a crowd's, within the
-    // newcomer's grace.
+    std::map<boost::asio::ip::address, Run> _runs;  // by machine; only those holding or within the grace
+    // When places of each network last closed: at most one more than a crowd's, within the newcomer's
+    // grace.
     std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _departures;
-    // The last kChurnOpenings + 1 openings of each address (IPv6 too: one machine's), oldest first.
+    // The last kChurnOpenings + 1 openings of each machine, oldest first.
     std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _openings;
 };

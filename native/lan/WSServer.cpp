@@ -414,7 +414,7 @@ public:
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
           _silence(silence),
-          _places(kMaxConnections, kMaxConnectionsPerAddress, slotlessGrace, newcomerGrace),
+          _places(kMaxConnections, kMaxConnectionsPerMachine, slotlessGrace, newcomerGrace),
           _budgetClock(std::move(budgetClock)),
           _graceClock(std::move(graceClock)) {}
 

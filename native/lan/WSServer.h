@@ -36,8 +36,8 @@ public:
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
 
-    // Connections (and handshakes) from one address at once.
-    static constexpr size_t kMaxConnectionsPerAddress = 8;
+    // Connections (and handshakes) from one machine (machineAddress: an IPv6 /64) at once.
+    static constexpr size_t kMaxConnectionsPerMachine = 8;
 
     // `bindAddress` empty: every local interface.
     WSServer(NetLoop& loop, std::string bindAddress = "");

@@ -1,16 +1,33 @@
 #include "native/net/BudgetGroups.h"
 
 using boost::asio::ip::address;
+using boost::asio::ip::address_v6;
 
-address addressNetwork(const address& a) {
-    if (!a.is_v6()) return a;
-    boost::asio::ip::address_v6::bytes_type bytes = a.to_v6().to_bytes();
+address plainAddress(const address& a) {
+    if (a.is_v6() && a.to_v6().is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, a.to_v6());
+    return a;
+}
+
+address machineAddress(const address& a) {
+    const address plain = plainAddress(a);
+    if (!plain.is_v6() || plain.is_loopback()) return plain;
+    address_v6::bytes_type bytes = plain.to_v6().to_bytes();
     for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
-    return boost::asio::ip::address_v6(bytes);
+    return address_v6(bytes, plain.to_v6().scope_id());
+}
+
+address crowdNetwork(const address& a) {
+    const address machine = machineAddress(a);
+    if (machine.is_v6()) return machine;
+    boost::asio::ip::address_v4::bytes_type bytes = machine.to_v4().to_bytes();
+    bytes[3] = 0;
+    return boost::asio::ip::address_v4(bytes);
 }
 
 std::string budgetGroup(const address& peer, const address& local) {
-    if (peer == local) return {};
-    if (!peer.is_v6() || addressNetwork(peer) == addressNetwork(local)) return peer.to_string();
-    return addressNetwork(peer).to_string() + "/64";
+    if (plainAddress(peer) == plainAddress(local)) return {};
+    const address machine = machineAddress(peer);
+    if (!machine.is_v6() || machine.is_loopback()) return machine.to_string();
+    return machine.to_string() + "/64";
 }

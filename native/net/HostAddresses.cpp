@@ -1,4 +1,6 @@
 #include "native/net/HostAddresses.h"
+
+#include "native/net/BudgetGroups.h"
 #include "tern/base/AsciiCase.h"
 
 #include <algorithm>
@@ -24,13 +26,6 @@ std::vector<tcp::endpoint> endpointsWithoutLookup(const std::string& host, const
     asio::ip::address address = asio::ip::make_address(host, error);
     if (error) return {};
     return {tcp::endpoint(address, uint16_t(number))};
-}
-
-asio::ip::address plainAddress(const asio::ip::address& address) {
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-    }
-    return address;
 }
 
 bool isLoopbackAddress(const asio::ip::address& address) { return plainAddress(address).is_loopback(); }

@@ -8,6 +8,5 @@
 // "localhost" (any case, a final dot allowed) gives 127.0.0.1 then ::1, and an IP address itself, with
 // the port; empty when the host must be looked up or the port is not a number from 1 to 65535.
 std::vector<boost::asio::ip::tcp::endpoint> endpointsWithoutLookup(const std::string& host, const std::string& port);
-// An IPv4 address that arrived mapped into IPv6 (a dual-stack server) as the IPv4 address.
-boost::asio::ip::address plainAddress(const boost::asio::ip::address& address);
+// Loopback as the plain address (plainAddress, BudgetGroups.h) tells.
 bool isLoopbackAddress(const boost::asio::ip::address& address);

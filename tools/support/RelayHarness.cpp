@@ -18,6 +18,7 @@
 
 #include "game/base/PeerCosts.h"
 #include "native/lan/ConnectionPlaces.h"
+#include "native/net/BudgetGroups.h"
 #include "native/net/GameSockets.h"
 #include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
@@ -302,7 +303,7 @@ bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& addres
     const Clock::time_point at = now();
     std::map<boost::asio::ip::address, size_t> byNetwork;
     for (const auto& [fd, member] : members) {
-        if (!member.doomed) ++byNetwork[ConnectionPlaces::crowdNetwork(member.ip)];
+        if (!member.doomed) ++byNetwork[crowdNetwork(member.ip)];
     }
     // In the order they came: of two as old, the earlier goes.
     std::vector<const Member*> order;
@@ -314,9 +315,8 @@ bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& addres
     for (const Member* member : order) {
         // A room's host holds a seat while members depend on it; an empty room's is a place like any.
         const Room* hosted = hosts(*member) ? room(member->room) : nullptr;
-        const bool kept = hosted
-                              ? hosted->members > 0
-                              : byNetwork[ConnectionPlaces::crowdNetwork(member->ip)] <= ConnectionPlaces::kCrowdGraced;
+        const bool kept =
+            hosted ? hosted->members > 0 : byNetwork[crowdNetwork(member->ip)] <= ConnectionPlaces::kCrowdGraced;
         holders.push_back({member->ip, kept, member->spoke, member->idleSince, member->opened, member->asked});
     }
     const ConnectionPlaces::Decision decision = places->admit(holders, address, at);
@@ -326,7 +326,7 @@ bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& addres
         std::fprintf(
             stderr,
             "relay-harness: %s: of a network holding %zu places; its place went to a newcomer (%u places given)\n",
-            chosen->second.id.c_str(), byNetwork[ConnectionPlaces::crowdNetwork(chosen->second.ip)], placesGiven);
+            chosen->second.id.c_str(), byNetwork[crowdNetwork(chosen->second.ip)], placesGiven);
     }
     // Its host hears of its leaving, as of any other's.
     release(chosen->second);

@@ -482,6 +482,49 @@ TEST_F(HostRequestTableTest, AClientTheFullMatchLeftWithoutASeatGetsTheMapToWatc
     }
 }
 
+// The transport names every address of an IPv6 /64 one machine, so the games of a LAN whose machines
+// share the host's /64 are one group: four of them each take a seat, get their match's map and have
+// every ping of the game's LAN rate answered, as four machines of their own would. One connection
+// more of the group gives no more than its own allowance.
+TEST_F(HostRequestTableTest, TheGamesOfAFewMachinesOfOneIPv6NetworkAllPlay) {
+    host(game::test::makeHostMatch());
+    const std::vector<std::string> games = {"40", "41", "42", "43"};
+    for (const std::string& client : games) openFrom(client, "fd31::/64");
+    netFrame();
+    for (const std::string& client : games) {
+        MatchJoinRequest* join = MatchJoinRequest::create();
+        join->gamepadName = "pad-" + client;
+        LoopbackPlatform::injectRequest(client, join->toString());
+        advance(std::chrono::milliseconds(300));
+        netFrame();
+        EXPECT_EQ(match->getSeatsOfClient(client), 1) << client;
+    }
+    advance(std::chrono::seconds(30));  // the lobby, until the host starts the match
+    match->updateState(MATCH_STATE_BEGINNING);
+    events.clear();
+    for (const std::string& client : games) LoopbackPlatform::injectRequest(client, R"({"name":"MapCommandRequest"})");
+    netFrame();
+    EXPECT_EQ(events.count(EventNames::REQUEST_MAP_BY_CLIENT), games.size());
+    const std::string ping = R"({"name":"PingCommandRequest","sequenceNum":3})";
+    platform.clear();
+    size_t pings = 0;
+    for (int tick = 0; tick < 50; ++tick) {
+        for (const std::string& client : games) LoopbackPlatform::injectRequest(client, ping);
+        pings += games.size();
+        advance(std::chrono::milliseconds(200));
+        netFrame();
+    }
+    EXPECT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), pings);
+    // A fifth connection of the group floods its pings: the group's allowance grows by one connection's.
+    openFrom("44", "fd31::/64");
+    netFrame();
+    advance(std::chrono::seconds(10));
+    platform.clear();
+    LoopbackPlatform::injectRequest("44", arrayOf(ping, 200));
+    netFrame();
+    EXPECT_EQ(platform.count(bridge::kCppHostSendMessageToSingleClient), 5 * size_t(peercost::kPongBurstPerClient));
+}
+
 // A request whose answer goes to every connection costs its sender that answer once for each, and
 // what each connection reads of such answers is held to the share of the seats the sender holds: alone,
 // a seated client's moves, aims, slot updates and joins run out at that share; with 56 more connections

@@ -104,7 +104,7 @@ TEST_F(WSHostAndClientAppTest, AFloodFromOneAddressLocksOutNeitherTheHostNorANew
             }
         }
         if (c.handshake) {
-            EXPECT_EQ(held, WSServer::kMaxConnectionsPerAddress);
+            EXPECT_EQ(held, WSServer::kMaxConnectionsPerMachine);
             ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostReceiveMessage, held));
         }
         messages.clear();

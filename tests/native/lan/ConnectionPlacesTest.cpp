@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,9 +41,20 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
     const std::vector<Case> cases = {
         {"a free place", {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60}}, "10.0.0.4", true, -1},
         {"an address at its limit", {{"10.0.0.2", false, 60}, {"10.0.0.2", false, 60}}, "10.0.0.2", false, -1},
-        {"machines of one IPv6 network count apart",
-         {{"fd31::2", false, 60}, {"fd31::2", false, 60}},
-         "fd31::3",
+        // One machine may take any number of the addresses of its IPv6 /64.
+        {"an IPv6 /64 at its limit, from another of its addresses",
+         {{"fd31::2", false, 60}, {"fd31::3", false, 60}},
+         "fd31::4",
+         false,
+         -1},
+        {"an IPv4 address mapped into IPv6 is that IPv4 machine",
+         {{"10.0.0.2", false, 60}, {"::ffff:10.0.0.2", false, 60}},
+         "::ffff:10.0.0.2",
+         false,
+         -1},
+        {"machines of one IPv4 network count apart",
+         {{"10.0.0.2", false, 60}, {"10.0.0.2", false, 60}},
+         "10.0.0.3",
          true,
          -1},
         {"every address holds one place: the one held longest goes, of two as long the earlier",
@@ -107,8 +119,8 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
          true,
          1},
         {"a player is never the one, though it has held its place longest",
-         {{"fd31::5", true, 90}, {"fd31::6", false, 30}, {"fd31::6", false, 40}, {"fd31::7", true, 0}},
-         "fd31::8",
+         {{"10.0.0.5", true, 90}, {"10.0.0.6", false, 30}, {"10.0.0.6", false, 40}, {"fd31::7", true, 0}},
+         "10.0.0.8",
          true,
          2},
         {"an address never takes the place of one holding no more than itself",
@@ -149,11 +161,16 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
          "10.0.5.9",
          true,
          0},
-        {"within the newcomer's own /64, addresses count apart",
-         {{"fd31::2", false, 10}, {"fd31::2", false, 20}, {"fd31::3", false, 60}, {"fd31::4", false, 60}},
-         "fd31::9",
+        {"within the newcomer's own /24, machines count apart",
+         {{"10.0.5.2", false, 10}, {"10.0.5.2", false, 20}, {"10.0.5.3", false, 60}, {"10.0.5.4", false, 60}},
+         "10.0.5.9",
          true,
          1},
+        {"another address of an IPv6 /64 takes no place of its own machine's",
+         {{"fd31::2", false, 60}, {"10.0.5.3", false, 10}, {"10.0.6.4", false, 20}, {"10.0.7.4", false, 30}},
+         "fd31::9",
+         false,
+         -1},
         {"no connection of an address holding no more than the newcomer's, joined or not",
          {{"10.0.0.2", false, 60}, {"10.0.0.3", false, 60, false}, {"10.0.0.4", true, 60}, {"10.0.0.5", true, 60}},
          "10.0.0.2",
@@ -184,7 +201,8 @@ TEST(ConnectionPlaces, OnlyAPlaceNotKeptGoesOfTheFullestNetworkAndTheLongestHeld
 
 // Places just taken, every one: a crowd holding more of them than a LAN has machines, and turning as
 // many over within the grace, gives its oldest to a newcomer; one that asked, a player, and a place of
-// a network holding fewer are never it, nor one of a crowd that stays; a watcher goes only after it.
+// a network holding fewer are never it, nor one of a crowd that stays unless a watcher would go
+// instead: a watcher goes only when no crowd's place may.
 TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesItsOldest) {
     struct Case {
         const char* what;
@@ -192,6 +210,7 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
         const char* newcomer;
         int evicted;                          // index into `held`, -1: refused
         std::vector<const char*> turnedOver;  // networks (an address of each) whose places came and went
+        std::vector<size_t> firsts = {};      // places the first their machines opened within the minute
     };
     // A player, one that asked a moment ago, a peer of another network and five of the crowd's /24.
     const std::vector<Held> crowd = {
@@ -204,6 +223,8 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
     atMachines[5].holdsSlot = atMachines[6].holdsSlot = true;
     std::vector<Held> watched = crowd;  // the peer of another network asked long ago, told the match is full
     watched[2] = {"192.168.1.7", false, 10, true, 40, 10};
+    std::vector<Held> atMachinesWatched = atMachines;
+    atMachinesWatched[2] = watched[2];
     // A second crowd as large as the first, younger.
     const std::vector<Held> twoCrowds = {
         {"10.0.5.2", false, 2}, {"10.0.5.3", false, 2}, {"10.0.5.4", false, 2}, {"10.0.5.5", false, 2},
@@ -215,19 +236,45 @@ TEST(ConnectionPlaces, ACrowdHoldingMoreJustTakenPlacesThanALanHasMachinesGivesI
         {"a crowd that stays keeps its places", crowd, "10.0.5.9", -1, {"192.168.1.200"}},
         {"a crowd of no more places than a LAN's machines keeps them", atMachines, "10.0.5.9", -1, {"10.0.5.200"}},
         {"a crowd's oldest goes before a watcher", watched, "172.16.0.9", 4, {"10.0.5.200"}},
-        {"a watcher goes when the crowd stays", watched, "172.16.0.9", 2, {"192.168.1.200"}},
+        // Its places all just taken, a crowd that has come and stays may be one that has only begun.
+        {"a crowd that stays gives its oldest before a watcher", watched, "172.16.0.9", 4, {"192.168.1.200"}},
+        {"a watcher goes when no crowd's place may", atMachinesWatched, "172.16.0.9", 2, {"192.168.1.200"}},
         {"a crowd's newcomer takes no place of a crowd as large, though older",
          twoCrowds,
          "10.0.6.9",
          4,
          {"10.0.5.200", "10.0.6.200"}},
         {"a newcomer of neither takes the oldest of either", twoCrowds, "192.168.1.9", 0, {"10.0.5.200", "10.0.6.200"}},
+        // A game of the crowd's network reading the lobby before it asks opened once.
+        {"of a crowd's places, the oldest firsts of their machines are spared, as many as a crowd's",
+         crowd,
+         "10.0.5.9",
+         6,
+         {"10.0.5.200"},
+         {4, 7}},
+        {"past as many as a crowd's, the oldest first of its machine goes",
+         crowd,
+         "10.0.5.9",
+         7,
+         {"10.0.5.200"},
+         {3, 4, 5, 6, 7}},
     };
     const Clock::time_point now = Clock::now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Eight places, two for one address, a newcomer's grace of three seconds, crowds of more than three.
         ConnectionPlaces places(8, 2, std::chrono::seconds(5), std::chrono::seconds(3), 3);
+        // Each place opened, and but those of `firsts` each machine opened another before within the
+        // minute.
+        for (size_t i = 0; i < c.held.size(); ++i) {
+            const Held& held = c.held[i];
+            if (std::find(c.firsts.begin(), c.firsts.end(), i) == c.firsts.end()) {
+                places.arrived(make_address(held.address), now - std::chrono::seconds(30));
+                places.left(make_address(held.address), now - std::chrono::seconds(30));
+            }
+            const int opened = held.openedSeconds >= 0 ? held.openedSeconds : held.idleSeconds;
+            places.arrived(make_address(held.address), now - std::chrono::seconds(opened));
+        }
         // Four places of each network turned over within the grace.
         for (const char* network : c.turnedOver) {
             for (int i = 0; i < 4; ++i) {
@@ -527,4 +574,126 @@ TEST(ConnectionPlaces, ACrowdTurningItsPlacesOverTakesItsOwnNeverAGameThatJustCo
         // The crowd's newcomers got in all the while, in its own places.
         EXPECT_GT(crowdIn, 62 + (kEndMs / 5) / 2);
     }
+}
+
+// A crowd of 151 addresses of the LAN's own /24 comes while every place but the players' is free: a
+// newcomer every 7 ms (150 a second, whether it gets in or not), one after another from the next
+// address, each sending a message as it comes in and holding on. A watcher told the match is full
+// before it came keeps its place; a game of the crowd's /24 that starts a second after it, reads the
+// lobby 1.5 s and then asks (connecting again whenever it is refused, 0.2 s later, or closed, at
+// once) is seated, and the try on which it asks keeps its place until then.
+TEST(ConnectionPlaces, AtACrowdsStartAWatcherKeepsItsPlaceAndAGameOfTheCrowdsNetworkIsSeated) {
+    struct Case {
+        const char* what;
+        bool watcher;  // else a game that reads the lobby first
+    };
+    const std::vector<Case> cases = {
+        {"a watcher told the match is full before the crowd came", true},
+        {"a game of the crowd's /24 reading the lobby a second after the crowd came", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
+        PlaceTable table(places);
+        const Clock::time_point start = Clock::now();
+        auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+        std::vector<int> players;
+        for (const char* address : {"10.0.0.2", "10.0.0.3"}) players.push_back(*table.enter(address, at(0), true));
+        std::optional<int> watcher;
+        if (c.watcher) {
+            watcher = table.enter("10.0.0.253", at(0));
+            ASSERT_TRUE(watcher);
+            table.asked(*watcher, at(30));
+        }
+        constexpr int kCrowdAtMs = 500, kGameAtMs = kCrowdAtMs + 1000, kEndMs = kCrowdAtMs + 15000;
+        int nextAddress = 0;
+        std::optional<int> game;
+        int gameIn = 0, nextTry = kGameAtMs, tries = 0;
+        bool seated = false;
+        for (int now = kCrowdAtMs; now <= kEndMs; ++now) {
+            if ((now - kCrowdAtMs) % 7 == 0) {
+                const std::string address = "10.0.0." + std::to_string(100 + nextAddress++ % 151);
+                table.enter(address.c_str(), at(now));
+            }
+            if (watcher && !table.holds(*watcher)) {
+                ADD_FAILURE() << "the watcher lost its place " << now - kCrowdAtMs << " ms after the crowd came";
+                break;
+            }
+            if (c.watcher || seated) continue;
+            if (game && !table.holds(*game)) {
+                ASSERT_LT(now - gameIn, 1500) << "closed after it asked, on try " << tries;
+                game.reset();
+                nextTry = now;
+            }
+            if (!game && now >= nextTry) {
+                ++tries;
+                game = table.enter("10.0.0.252", at(now), false, false);
+                gameIn = now;
+                if (!game) nextTry = now + 200;
+                continue;
+            }
+            if (!game) continue;
+            if (now - gameIn == 30) table.joined(*game);
+            if (now - gameIn == 1500) table.asked(*game, at(now));
+            if (now - gameIn == 1700) {
+                table.seated(*game);
+                seated = true;
+            }
+        }
+        if (!c.watcher) {
+            EXPECT_TRUE(seated) << tries << " tries";
+        }
+        for (int player : players) EXPECT_TRUE(table.holds(player));
+    }
+}
+
+// One machine on the host's IPv6 /64 opens connections from 1,536 of its addresses in turn, each
+// address every 31 s (under the churn limit of one address), each asking for a seat as it comes in
+// (a join for a slot no slot has is an ask all the same) and holding on. It is one machine: it holds
+// no more places than one machine may, so a game of another machine gets in at its first try and
+// keeps its place until it is seated, and a newcomer knocking every 0.5 s gets in each time.
+TEST(ConnectionPlaces, ACrowdFromTheAddressesOfOneIPv6Slash64IsOneMachine) {
+    ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
+    PlaceTable table(places);
+    const Clock::time_point start = Clock::now();
+    auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
+    ASSERT_TRUE(player);
+    constexpr int kAddresses = 1536, kEndMs = 20000, kGameAtMs = 5000;
+    int next = 0, probes = 0, probesIn = 0;
+    size_t mostHeld = 0;
+    std::vector<int> crowd;
+    std::optional<int> game;
+    for (int now = 0; now <= kEndMs; now += 5) {
+        // An address every 31 s / 1,536, about one every 20 ms.
+        while (next * 31000 / kAddresses <= now) {
+            char address[40];
+            std::snprintf(address, sizeof address, "fd31::1:%x", 1 + next++ % kAddresses);
+            if (std::optional<int> id = table.enter(address, at(now))) {
+                table.asked(*id, at(now));
+                crowd.push_back(*id);
+            }
+        }
+        std::erase_if(crowd, [&](int id) { return !table.holds(id); });
+        mostHeld = std::max(mostHeld, crowd.size());
+        if (now == kGameAtMs) {
+            game = table.enter("10.0.0.250", at(now));
+            ASSERT_TRUE(game) << "the game was refused at its first try";
+            table.asked(*game, at(now + 30));
+        }
+        if (game && now == kGameAtMs + 400) table.seated(*game);
+        if (game) {
+            ASSERT_TRUE(table.holds(*game)) << "the game lost its place at " << now << " ms";
+        }
+        if (now % 500 == 0) {
+            ++probes;
+            if (std::optional<int> id = table.enter("10.0.1.7", at(now))) {
+                ++probesIn;
+                table.leave(*id, at(now));
+            }
+        }
+    }
+    EXPECT_LE(mostHeld, 8u);
+    EXPECT_EQ(probesIn, probes);
+    EXPECT_TRUE(table.holds(*player));
 }

@@ -447,8 +447,8 @@ TEST(RelayHarness, ConnectionsInNoRoomGiveTheirPlacesFirst) {
 
 // A crowd of one /24 holding every place of a full relay in a room gives them up to newcomers by the
 // LAN server's rule, oldest first: not within their grace, nor a while after asking for a seat, unless
-// the crowd opens each place again as soon as it is closed, which keeps them all that young. The room's
-// own network, holding few places, gives up none.
+// the crowd opens each place again as soon as it is closed, which keeps them all that young (then the
+// oldest past as many as a crowd's). The room's own network, holding few places, gives up none.
 TEST(RelayHarness, ACrowdInARoomGivesItsPlacesToNewcomers) {
     HeldClock clock;
     RelayHarness::Limits limits;
@@ -493,7 +493,10 @@ TEST(RelayHarness, ACrowdInARoomGivesItsPlacesToNewcomers) {
         {"for a newcomer of another network too", 3000, Before::Nothing, "127.0.9.1", true, 1},
         {"one that asked for a seat keeps its place a while", 3000, Before::Ask, "127.0.21.251", true, 3},
         {"later, those that never asked go first", 6000, Before::Nothing, "127.0.21.252", true, 4},
-        {"opened again as soon as closed, the oldest of them goes", 9000, Before::Rotate, "127.0.21.253", true, 0},
+        // Each opened again from a new address, the first its machine opened: as many as a crowd's of the
+        // oldest are spared (a game that reads the lobby before it asks), the next oldest goes.
+        {"opened again as soon as closed, the oldest past a crowd's goes", 9000, Before::Rotate, "127.0.21.253", true,
+         int(ConnectionPlaces::kCrowdGraced)},
     };
     std::vector<std::unique_ptr<RawClient>> newcomers;
     for (const Case& c : cases) {
