@@ -315,35 +315,18 @@ void HostIntake::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
             gamepadName.c_str(), clientUID.c_str(), shares.seatsOfMachine(clientUID));
         return;
     }
-    // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
-    // goes, as a leaving player's does: nobody steers it any more.
-    if (held) {
-        const bool hadCharacter = held->charElementUID != -1;
-        match->emptySlot(held->slotUid);
-        if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, gamepadName);
-    }
-    // A person displaces a computer player from the wanted slot.
-    PlayerSlotData* wanted = match->getSlotByUID(request->slotUID);
-    if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);
-    PlayerSlotData* joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
-    if (!joined) {
-        for (PlayerSlotData* slot : match->getAllSlots()) {
-            if (!slot->isNpc()) continue;
-            slot->emptySlot();
-            joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, request->slotUID);
-            break;
-        }
-    }
-    // A move takes nobody's seat: the gamepad had one.
-    if (!joined && !held) joined = takeSeatGivingWay(shares, clientUID, gamepadName, request->slotUID);
+    // A slot number no slot has finds none, and changes nothing.
+    const bool anySlot = request->slotUID == -1;
+    PlayerSlotData* wanted = anySlot ? nullptr : match->getSlotByUID(request->slotUID);
+    PlayerSlotData* joined = anySlot || wanted ? seat(shares, clientUID, gamepadName, held, wanted) : nullptr;
     if (joined) {
         joined->clientUID = clientUID;
         match->addGamepadIfAbsent(gamepadName);
         _senders.sendMatchFromHost();
     } else {
-        // The gamepad lost its slot in a move that found no other: it no longer takes part. Kept in
-        // the list, such names would pile up in every record a client can make the host send.
-        if (held) match->removeGamepadName(gamepadName);
+        // A gamepad without a slot takes no part. Kept in the list, such names would pile up in every
+        // record a client can make the host send.
+        if (held && !match->getSlotByGamepad(gamepadName)) match->removeGamepadName(gamepadName);
         // The joiner alone learns that the match is full (the others, with the next record): its join
         // was charged the record's size, and the host writes it once.
         _senders.sendMatchToClient(clientUID);
@@ -356,6 +339,38 @@ void HostIntake::handleMatchJoin(const std::string& clientUID, tern::Ref* ref) {
         gameLog("ServerModel: join of gamepad \"%s\" from client %s found no slot; %i people in the match",
                 gamepadName.c_str(), clientUID.c_str(), match->getTotalUsers());
     }
+}
+
+PlayerSlotData* HostIntake::seat(const SeatShares& shares, const std::string& clientUID, const std::string& gamepadName,
+                                 PlayerSlotData* held, PlayerSlotData* wanted) {
+    MatchData* match = _match.getArenaMatchData();
+    const int wantedSlotUID = wanted ? wanted->slotUid : -1;
+    // Another person in the wanted slot: a move finds no slot there and keeps its own; a newcomer
+    // takes it only from a machine holding more than its share. Neither empties anything first.
+    if (wanted && wanted != held && !wanted->isEmpty() && !wanted->isNpc()) {
+        return held ? nullptr : takeSeatGivingWay(shares, clientUID, gamepadName, wantedSlotUID);
+    }
+    // A gamepad holds at most one slot: asking again moves it. A character in the slot it leaves
+    // goes, as a leaving player's does: nobody steers it any more.
+    if (held) {
+        const bool hadCharacter = held->charElementUID != -1;
+        match->emptySlot(held->slotUid);
+        if (hadCharacter) _events.dispatchEvent(EventNames::REQUEST_REMOVE_PLAYER, gamepadName);
+    }
+    // A person displaces a computer player from the wanted slot, or from any when every slot is taken.
+    if (wanted && wanted->isNpc()) match->emptySlot(wanted->slotUid);
+    PlayerSlotData* joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, wantedSlotUID);
+    if (!joined && !wanted) {
+        for (PlayerSlotData* slot : match->getAllSlots()) {
+            if (!slot->isNpc()) continue;
+            slot->emptySlot();
+            joined = match->joinPlayer(SLOT_TYPE_USER, gamepadName, -1);
+            break;
+        }
+    }
+    // A move takes nobody's seat: the gamepad had one.
+    if (!joined && !held) joined = takeSeatGivingWay(shares, clientUID, gamepadName, wantedSlotUID);
+    return joined;
 }
 
 PlayerSlotData* HostIntake::takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,

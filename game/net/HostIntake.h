@@ -101,6 +101,10 @@ private:
     void answerMapRequest(const std::string& clientUID, tern::Ref* request);
     void answerPing(const std::string& clientUID, tern::Ref* request);
 
+    // The slot a join of the gamepad (`held`: its slot, if any) takes: `wanted`, or any when null; null
+    // when it finds none, and then no slot has changed.
+    PlayerSlotData* seat(const SeatShares& shares, const std::string& clientUID, const std::string& gamepadName,
+                         PlayerSlotData* held, PlayerSlotData* wanted);
     // A new gamepad's join that found no free seat takes the one another machine gives way with
     // (SeatShares), if any. The seat taken, or null.
     PlayerSlotData* takeSeatGivingWay(const SeatShares& shares, const std::string& clientUID,

@@ -96,7 +96,9 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         {"any slot, team 0 full", "oooo....", "a", -1, "ooooa...", true},
         {"wanted empty slot", "........", "a", 6, "......a.", true},
         {"wanted slot of a computer player", "......n.", "a", 6, "......a.", true},
-        {"wanted slot of another person", "o...n...", "a", 0, "o.......", false},
+        // A join that finds no slot changes no slot: no computer player goes for it, and a move keeps
+        // the gamepad where it was.
+        {"wanted slot of another person", "o...n...", "a", 0, "o...n...", false},
         {"all full, one computer player", "ooooooon", "a", -1, "oooooooa", true},
         // Seats are shared: a machine holding more than half the seats gives up one.
         {"all full of one other client's people", "oooooooo", "a", -1, "oooooooa", true},
@@ -104,8 +106,10 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         {"all full, a slot UID no slot has", "oooooooo", "a", 99, "oooooooo", false},
         {"all full, shared evenly with the joining client", "hhhhoooo", "a", -1, "hhhhoooo", false},
         {"own gamepad asks again and moves", "h.......", "h00", 5, ".....h..", true},
-        {"own gamepad's move finds no slot", "h......o", "h00", 7, ".......o", false},
-        {"unknown slot UID", ".n......", "a", 99, "........", false},
+        {"own gamepad's move finds no slot", "h......o", "h00", 7, "h......o", false},
+        {"unknown slot UID", ".n......", "a", 99, ".n......", false},
+        {"unknown slot UID, all full with a computer player", "ooooooon", "a", 99, "ooooooon", false},
+        {"own gamepad's move to an unknown slot UID", "h.n.....", "h00", 99, "h.n.....", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,10 +136,9 @@ TEST(ServerModelRequests, JoinAssignsSlotsByTheHostsRules) {
         if (c.sent) {
             ASSERT_NE(joined, nullptr);
             EXPECT_EQ(joined->clientUID, "2");
-            EXPECT_NE(match->getGamepadIndex(c.gamepad), -1);
-        } else {
-            EXPECT_EQ(match->getGamepadIndex(c.gamepad), -1);
         }
+        // A gamepad takes part while it holds a slot, and only then.
+        EXPECT_EQ(match->getGamepadIndex(c.gamepad) != -1, joined != nullptr);
     }
 }
 
@@ -658,15 +661,20 @@ TEST(ServerModelRequests, AGamepadNameTakenOverDoesNotSteerTheCharacterItOnceHad
         // Asking again empties its slot (the character goes) and seats it anew, without a character.
         {"the owner moves its gamepad", "2", joinText("h00", -1), 0, 1},
         {"the owner no longer steers the old character", "2", move(), 0, 0},
-        // The gamepad gives up its slot; its name is free.
-        {"the owner's gamepad leaves", "2", R"({"name":"MatchJoinRequest","slotUID":99999,"gamepadName":"h00"})", 0, 0},
+        // The owner's game leaves (no text: its connection closes); the gamepad's name is free.
+        {"the owner's game leaves", "2", "", 0, 1},
         {"a newcomer joins under the name", "4", joinText("h00", -1), 0, 0},
         {"the newcomer gets nothing of the character", "4", move(), 0, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         events.clear();
-        LoopbackPlatform::injectRequest(step.client, step.text);
+        if (step.text.empty()) {
+            LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                                     {{bridge::param::kClientUID, tern::Value(step.client)}});
+        } else {
+            LoopbackPlatform::injectRequest(step.client, step.text);
+        }
         netFrame();
         EXPECT_EQ(events.count(EventNames::REQUEST_ELEMENT_CHANGE_BY_CLIENT), step.moves);
         EXPECT_EQ(events.count(EventNames::REQUEST_REMOVE_PLAYER), step.removals);
