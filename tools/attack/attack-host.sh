@@ -21,10 +21,12 @@
 #   seats       seats the seat hog held of its 8 gamepads, and whether a newcomer's join afterwards
 #               found a slot (+in) or not (+out); the seats the attacking machine held at the end of
 #               machine-seats and host-address-seats (of its 6), and the couch of couch-thief (of its 2);
-#               for newcomer-stream, whether the honest joiner was seated of the connections it tried
+#               for newcomer-stream, whether the honest joiner was seated of the connections it tried;
+#               for no-slot-join, the computer players after its join of those before
 #   join s      how the newcomer's join (machine-seats, host-address-seats), the thief's (couch-thief)
 #               or the honest joiner's (newcomer-stream) was answered, and how many seconds after its
-#               (first) connecting: seated, full (told the match is full) or none
+#               (first) connecting: seated, full (told the match is full) or none; noslot for
+#               no-slot-join's (a record that seats nobody of it)
 #   lost        players' connections the host closed during the attack (its transport's lines about
 #               closing a connection "which holds a seat", and the game's line about the honest client
 #               leaving, which online is how a member the relay dropped shows), with "+h" when the
@@ -36,8 +38,9 @@
 #   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
 #               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
-# the relay sees the host at), couch-thief and (LAN) newcomer-stream, churn-fake-ask, churn-ping and
-# churn-watcher run in the lobby, where seats are taken
+# the relay sees the host at), couch-thief and (LAN) newcomer-stream, churn-fake-ask, churn-ping,
+# churn-watcher, ipv6-crowd and no-slot-join (after the host adds a computer player to team 0) run in
+# the lobby, where seats are taken
 # (no moves to measure there); the others while the match runs, the two silences last (they may end
 # the match). On the LAN the row link-only (no attack) and record-flood run with the host's link
 # limited as a Wi-Fi host's is: a token-bucket filter of ATTACK_LINK_RATE (default 20mbit) on the
@@ -64,7 +67,9 @@
 # ATTACK_JOIN_STREAM=1 (LAN): the honest game joins while every place is held from the games' own /24
 # and its newcomers stream in (places-stream), until its press seats it; the last line says how soon,
 # and whether it kept its connection while it watched the full match. ATTACK_JOIN_STREAM=crowd-fake-ask
-# or crowd-ping: the same under churn-fake-ask's or churn-ping's crowd.
+# or crowd-ping: the same under churn-fake-ask's or churn-ping's crowd; crowd-ipv6 under ipv6-crowd's
+# (one machine's 1,536 addresses of the host's IPv6 /64).
+# ATTACK_NETNS=NAME names the LAN's network namespace (default tern-attack-PID).
 # Keep logs and screenshots with PLAY_SHOTS=FOLDER; ATTACK_ONLY="NAME..." runs only the attacks named
 # (and the rows "none"). A row that fails says FAILED and why, and the table goes on; when the games
 # cannot go on after a row (one ended, the relay dropped the host, the honest game lost its
@@ -124,7 +129,7 @@ case "$MODE" in
     [ -z "$why" ] || { echo "$PLAY_NAME: skipped: $why"; exit 77; }
     # The games, the daemon and the hostile peer in a namespace of their own: its loopback holds the
     # 63 addresses of the address attack, and nothing else on the machine sees the match.
-    NETNS="tern-attack-$$"
+    NETNS=${ATTACK_NETNS:-tern-attack-$$}
     ip netns add "$NETNS" || { echo "$PLAY_NAME: skipped: no network namespace here"; exit 77; }
     ip -n "$NETNS" link set lo up multicast on
     IN_NETNS=(ip netns exec "$NETNS")
@@ -132,9 +137,15 @@ case "$MODE" in
     BUS=$AVAHI_BUS
     # A second family for the reconnecting machine, where the namespace's loopback takes it.
     for i in 1 2 3 4 5 6 7 8; do ip -n "$NETNS" addr add "fd00::3:$i/64" dev lo nodad 2>/dev/null || break; done
+    # The host's IPv6 /64 of ipv6-crowd: the host at fd00:0:0:6::1, and every other address of it a
+    # source the crowd may bind (a local route for the whole /64, binding addresses not added one by one).
+    if ip -n "$NETNS" -6 addr add fd00:0:0:6::1/128 dev lo nodad 2>/dev/null; then
+      ip -n "$NETNS" -6 route add local fd00:0:0:6::/64 dev lo
+      "${IN_NETNS[@]}" sysctl -qw net.ipv6.ip_nonlocal_bind=1
+    fi
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
     ATTACKS+=" grace-reconnect link-only record-flood rotate-places"
-    LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher"
+    LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher ipv6-crowd no-slot-join"
     ;;
   online | hostile-host)
     start_relay "$RELAY"
@@ -238,13 +249,16 @@ client_connects() {
     sleep 0.1
   done
   sleep 1.5 # the list's row slides in
-  # The list's first row: below the panel in newer layouts, on it in older ones.
+  # The list's first row: below the panel in newer layouts, on it in older ones; a game whose
+  # connection failed is back at the list, and tries again (three times at most).
   local row
-  for row in 223 483; do
-    click 870 "$row"
-    for _ in $(seq 1 50); do
-      logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 2
-      sleep 0.1
+  for _ in 1 2 3; do
+    for row in 223 483; do
+      click 870 "$row"
+      for _ in $(seq 1 50); do
+        logged "Connect2ServerCMD::onHostConnectionEstablished()" && break 3
+        sleep 0.1
+      done
     done
   done
   wait_for "Connect2ServerCMD::onHostConnectionEstablished()"
@@ -261,11 +275,13 @@ client_takes_seat() {
   wait_for "-> slot 5"
 }
 
-# The host adds a computer player to each team and starts the match.
+# The host adds a computer player to each team (team 0's is there when no-slot-join left it) and
+# starts the match.
 start_match() {
   use_game host
   local team name
   for team in 0 1; do
+    [ "$team" != 0 ] || [ ! -e "$PLAY_WORK/lobby-npc" ] || continue
     click $((400 + 800 * team)) 158 # ADD COM
     wait_for "computer player added to team $team" 30
   done
@@ -346,9 +362,11 @@ STREAM_NOTE=""
 if [ -n "$STREAM_PID" ]; then
   end_stream
   STREAM_NOTE="; under $STREAM_ATTACK ($(sed -n "s/^hostile-peer: $STREAM_ATTACK: \(.*\)\$/\1/p" \
-    "$PLAY_WORK/peer-$STREAM_ATTACK.log" | tail -n 1)), watching the full match with its connection \
-$(grep -qE "onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor" \
-    "$CLIENT_LOG" && echo lost || echo kept), seated ${seated_after} s after its press"
+    "$PLAY_WORK/peer-$STREAM_ATTACK.log" | tail -n 1)), connected at try $(grep -c "Connect2ServerCMD::initAndRun" \
+    "$CLIENT_LOG"), watching the full match with its connection \
+$(tail -n "+$(grep -n "Connect2ServerCMD::onHostConnectionEstablished()" "$CLIENT_LOG" | tail -n 1 | cut -d: -f1)" "$CLIENT_LOG" |
+    grep -qE "onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor" &&
+    echo lost || echo kept), seated ${seated_after} s after its press"
 fi
 # MATCH IS FULL, light letters on the grass above the field's top line: counted in both dumps.
 full_label() {
@@ -517,6 +535,7 @@ fresh_games() {
   step "fresh games: $FRESH_WHY"
   RUN_ENDED="fresh games after \"$FRESH_WHY\" did not get to the $PHASE"
   FRESH_WHY=""
+  rm -f "$PLAY_WORK/lobby-npc"
   start_games
   client_connects
   client_takes_seat
@@ -572,6 +591,13 @@ attack_row() {
     ROW_LIMITED=relay
     kill -USR1 "$RELAY_PID"
   fi
+  if [ "$name" = no-slot-join ]; then
+    # A computer player in team 0 for the join to leave alone; kept for the match when it is still there.
+    use_game host
+    log_mark
+    click 400 158 # ADD COM
+    wait_for "computer player added to team 0" 30
+  fi
   local started=$SECONDS
   case "$name" in
     none | link-only) ;;
@@ -617,6 +643,7 @@ attack_row() {
   result=$(sed -n 's/^result: closed \([^ ]*\)$/closed-\1/p' "$peer_log" 2>/dev/null || true)
   [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
+  [ "$name" != no-slot-join ] || [ "${SEATS%%/*}" = 0 ] || [ "$SEATS" = - ] || touch "$PLAY_WORK/lobby-npc"
   python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
     "$seconds" "$rss" "${FIRST_RSS:-$rss}" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" "$JOIN" "$READERS" "$CONTROL" \
     "$PLAY_WORK/row-control" >"$PLAY_WORK/row" <<'EOF'

@@ -73,6 +73,20 @@ Attacks:
                    the watcher kept its connection (LAN only)
   crowd-fake-ask,  churn-fake-ask and churn-ping without their newcomer and joiner, for a real game to
   crowd-ping       join meanwhile, until the time or SIGTERM (LAN only)
+  ipv6-crowd       one machine of the host's IPv6 /64: connections to the host's fd00:0:0:6::1 from the
+                   1,536 addresses fd00:0:0:6::1:1 ... fd00:0:0:6::1:600 of that /64 in turn, each
+                   address every 31 s (under the churn limit of one address), each connection's first
+                   message a join for a slot no slot has ({"name":"MatchJoinRequest","slotUID":999,...}),
+                   each holding on; a newcomer from 127.0.0.251 knocks every 0.5 s and an honest joiner
+                   from 127.0.0.252 reads the lobby 1.5 s and asks for a seat, again on a new connection
+                   whenever it is closed (LAN only: attack-host.sh gives its namespace's loopback the
+                   /64 and the host's address in it)
+  crowd-ipv6       ipv6-crowd without its newcomer and joiner, for a real game to join meanwhile, until
+                   the time or SIGTERM (LAN only)
+  no-slot-join     one connection reads the lobby's record, sends a join for a slot number no slot has
+                   (slotUID 999), and reads the record that comes after it; prints the computer players
+                   before and after, and how the join was answered (LAN, in a lobby with a computer
+                   player)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -80,14 +94,16 @@ Attacks:
 The attacks above that name no address come from 127.0.7.1, a machine apart from the games': on the
 LAN the host's own address is the host's machine, whose connections each count alone, and through the
 relay the honest games are at the relay's own address, whose members the host counts as one machine. Only loopback addresses are
-ever connected to. Prints a line of what was sent, and for the attacks
+ever connected to, and the address ipv6-crowd names, which must be on the namespace's loopback. Prints a line of what was sent, and for the attacks
 with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
 every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF join HOW SECONDS": the
 seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
 and how the newcomer's or thief's join was answered, counted from its connecting: "seated" (a record
 seats its gamepad), "full" (a record leaves it out with no seat free for a person) or "none" (no such
 record came); newcomer-stream prints "result: seats SEATED/TRIES join HOW SECONDS" of the joiner, counted
-from its first connecting, and "result: probes IN/TRIED wait -" of the stream. record-flood prints "result: readers KB/s EACH closed N". Randomness is seeded.
+from its first connecting, and "result: probes IN/TRIED wait -" of the stream. record-flood prints "result: readers KB/s EACH closed N". no-slot-join prints "result: seats
+AFTER/BEFORE join HOW SECONDS" of the computer players, "noslot" for a record that seats nobody of its
+join. Randomness is seeded.
 """
 import base64
 import json
@@ -294,11 +310,12 @@ class Peer:
 
 def open_socket(address, source, timeout):
     """A connection to the loopback address, from a source address of either family (an IPv6 source
-    reaches the same listener through ::1)."""
+    reaches the same listener through ::1, or the IPv6 address given)."""
     if source and ":" in source:
         sock = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
         sock.bind((source, 0))
-        address = ("::1", address[1])
+        if ":" not in address[0]:
+            address = ("::1", address[1])
     else:
         sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         if source:
@@ -798,17 +815,40 @@ def joiner_seated(kind, address, source, end, seats):
     return how, took, tries, joiner
 
 
+IPV6_NETWORK = "fd00:0:0:6::"  # the host's /64 of ipv6-crowd, on the namespace's loopback
+IPV6_HOST = IPV6_NETWORK + "1"
+
+
+def on_loopback(address):
+    """Whether the IPv6 address is one of the loopback interface's own (/proc/net/if_inet6)."""
+    wanted = socket.inet_pton(socket.AF_INET6, address).hex()
+    try:
+        with open("/proc/net/if_inet6", encoding="ascii") as f:
+            return any(line.split()[0] == wanted and line.split()[-1] == "lo" for line in f)
+    except OSError:
+        return False
+
+
 def places_churn(kind, address, end, attack):
     """Every place held from 151 addresses of the games' own /24, turned over as fast as the host takes
-    newcomers; a newcomer knocks every 0.5 s and an honest joiner asks for a seat, or (churn-watcher) a
-    watcher told the match is full waits in the lobby."""
+    newcomers (ipv6-crowd: from 1,536 addresses of the host's /64, each every 31 s); a newcomer knocks
+    every 0.5 s and an honest joiner asks for a seat, or (churn-watcher) a watcher told the match is full
+    waits in the lobby."""
     if kind != "lan":
         sys.exit(f"hostile-peer: {attack} goes to a LAN host")
     first = FAKE_ASK if attack in ("churn-fake-ask", "crowd-fake-ask") else ping(0)
     sources = [f"127.0.0.{i}" for i in range(100, 251)]
+    crowd_address, per_second = address, 150
+    if attack in ("ipv6-crowd", "crowd-ipv6"):
+        # One machine's addresses of the host's own /64, each opening a connection every 31 s.
+        if not on_loopback(IPV6_HOST):
+            sys.exit(f"hostile-peer: {attack}: {IPV6_HOST} is not on the loopback; nothing sent")
+        first = join(999, "nobody")
+        sources = [f"{IPV6_NETWORK}1:{i:x}" for i in range(1, 1537)]
+        crowd_address, per_second = (IPV6_HOST, address[1]), len(sources) / 31
     seats = Seats()
     if attack.startswith("crowd-"):
-        crowd = Crowd(kind, address, sources, first, end)
+        crowd = Crowd(kind, crowd_address, sources, first, end, per_second)
         # Ended by the caller (SIGTERM) once the real game has joined: the summary still comes.
         signal.signal(signal.SIGTERM, lambda *_: setattr(crowd, "stopped", True))
         crowd.start()
@@ -830,7 +870,7 @@ def places_churn(kind, address, end, attack):
                 break
         watcher = Peer(kind, address, "127.0.0.253", ROOM)
         told, _ = join_and_wait(watcher, "watcher", fillers, seats, time.monotonic(), 3.0)
-    crowd = Crowd(kind, address, sources, first, end)
+    crowd = Crowd(kind, crowd_address, sources, first, end, per_second)
     crowd.start()
     if watcher is not None:
         started = time.monotonic()
@@ -861,6 +901,32 @@ def places_churn(kind, address, end, attack):
     print(f"hostile-peer: {attack}: {crowd.summary()}; the joiner: {how} after {tries} tries")
     print(f"result: seats {1 if how == 'seated' else 0}/{tries} join {how} {took:.1f}")
     print(newcomer.result())
+
+
+def no_slot_join(kind, address, end):
+    """A join for a slot number no slot has, between two records: the computer players before and after."""
+    seats = Seats()
+    peer = Peer(kind, address, OTHER_MACHINE, ROOM)
+    ask_record(peer, [peer], seats)
+
+    def npcs():
+        return sum(1 for slot in seats.slots or [] if slot.get("type") == SLOT_COMPUTER)
+
+    before = npcs()
+    started = time.monotonic()
+    peer.send(join(999, "nobody"))
+    how, took = "none", 0.0
+    while time.monotonic() - started < 3 and how == "none":
+        for _, slots in seats.tend([peer]):
+            seated = any(s.get("gamepadName") == "nobody" and s.get("type") == SLOT_PERSON for s in slots)
+            how, took = "seated" if seated else "noslot", time.monotonic() - started
+        time.sleep(0.02)
+    ask_record(peer, [peer], seats)
+    after = npcs()
+    hold([peer], seats, end)
+    peer.close()
+    print(f"hostile-peer: no-slot-join: a join for slot 999: {how}; computer players {before} before, {after} after")
+    print(f"result: seats {after}/{before} join {how} {took:.1f}")
 
 
 def seat_hog(kind, address, end):
@@ -1330,8 +1396,11 @@ def run(attack, seconds, kind, address):
         return relay_spread(kind, address, end)
     elif attack == "relay-rooms":
         return relay_rooms(kind, address, end)
-    elif attack in ("churn-fake-ask", "churn-ping", "churn-watcher", "crowd-fake-ask", "crowd-ping"):
+    elif attack in ("churn-fake-ask", "churn-ping", "churn-watcher", "crowd-fake-ask", "crowd-ping", "ipv6-crowd",
+                    "crowd-ipv6"):
         return places_churn(kind, address, end, attack)
+    elif attack == "no-slot-join":
+        return no_slot_join(kind, address, end)
     elif attack == "seat-hog":
         return seat_hog(kind, address, end)
     elif attack == "machine-seats":
