@@ -251,6 +251,20 @@ constexpr std::chrono::milliseconds kRelayGreetingWait{8000};
 // How often a relay link looks at its clock for the keep-opens, the silence and the greeting: a small
 // part of each.
 constexpr std::chrono::milliseconds kRelayTick{250};
+// The host's own member stamps its keep-open with the time of sending at every tick of its link, not
+// every kRelayKeepOpen, so that the host reads how long what it reads waited at the relay within a
+// tick or two; a stamp costs the link a few dozen bytes.
+constexpr std::chrono::milliseconds kRelayOwnStamp = kRelayTick;
+// How long what waits at the relay for the host may wait (what waits, in seconds of what the host's
+// link drains), a tick on end, before the members sending most are closed: a move waiting that long
+// shows late, while an honest room's frames never wait near it on a link that carries its match.
+constexpr std::chrono::milliseconds kRelayBackedUp{1000};
+// Then the members sending most go until the others send no more than this part of what the link
+// drains, so that what still waits clears within a second or two however much more they would send...
+constexpr double kRelayBackedUpRoomShare = 0.5;
+// ... but never one sending no more than this: a player moving and aiming every frame sends 23 KB a
+// second, and a host's link that cannot carry that much cannot carry the match.
+constexpr double kRelayBackedUpMemberBytesPerSecond = 32 * 1024;
 // Frames a relay link reads and writes are summed up in one log line this often, not a line each (a
 // ping a second each way would otherwise write lines all evening).
 constexpr std::chrono::seconds kRelayLogSummary{30};

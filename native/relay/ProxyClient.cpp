@@ -68,7 +68,7 @@ protected:
                 end("the host of " + _room + " did not greet this member within " + std::to_string(seconds.count()) +
                     " s");
             }
-        } else if (now - _keptOpen >= peercost::kRelayKeepOpen) {
+        } else if (now - _keptOpen >= (_own ? peercost::kRelayOwnStamp : peercost::kRelayKeepOpen)) {
             _keptOpen = now;
             writeMessage(_hostUID + ";" + keepOpenBody(now) + "!");
         }
@@ -82,8 +82,8 @@ protected:
     }
 
 private:
-    // The host's own member says when it sent each keep-open, so that its host can tell how late it
-    // reads what the relay queued for it.
+    // The host's own member says when it sent each keep-open, and sends one every tick, so that its
+    // host can tell how late it reads what the relay queued for it.
     std::string keepOpenBody(TimePoint now) const {
         if (!_own) return bridge::kKeepOpen;
         const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());

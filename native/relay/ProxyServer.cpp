@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "game/base/PeerCosts.h"
 #include "game/base/RateLimiter.h"
@@ -23,6 +24,7 @@
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
+#include "native/relay/RelayBacklog.h"
 #include "native/relay/RelayLink.h"
 #include "native/relay/RelayShares.h"
 #include "native/relay/SendRates.h"
@@ -103,6 +105,10 @@ protected:
     void onFrame(const std::vector<std::string>& fields) override {
         const std::string& a = fields[0];
         const std::string& b = fields[1];
+        const auto now = this->now();
+        const size_t bytes = frameBytes(fields);
+        // With its "!": what the link carried, whoever sent it.
+        _backlog.read(bytes + 1, now);
         if (a == "create") {
             if (_room.empty()) created(b);
             return;
@@ -117,7 +123,6 @@ protected:
         }
         // The host's own broadcasts coming back.
         if (a == _hostUID) return;
-        const auto now = this->now();
         const bool ownKeepOpen = b.starts_with(OwnConnections::kOwnKeepOpenPrefix);
         if (ownKeepOpen && a == _ownClient)
             ownKeepOpenRead(b.substr(std::strlen(OwnConnections::kOwnKeepOpenPrefix)), now);
@@ -130,7 +135,6 @@ protected:
         // Every frame of a member counts against its own budget, the relay's notices too: a member can
         // send "close" or "open" itself, and the relay passes it on under the member's id just like
         // its own notice.
-        const size_t bytes = frameBytes(fields);
         if (a.size() > kMaxMemberIdBytes) return;
         // Everything a member sends fills the host's link, passed to the game or not.
         if (member != _open.end() && a != _ownClient) {
@@ -189,6 +193,7 @@ protected:
             writeMessage(member + ";close!");
             closed(member, "silent for " + secondsText(_silence));
         }
+        relieveBacklog(now);
     }
 
     void created(const std::string& room) {
@@ -291,6 +296,8 @@ protected:
         if (std::from_chars(sentText.data(), end, sent).ptr != end) return;
         const TimePoint at{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(sent))};
         _readUpTo = std::max(_readUpTo, std::min(at, now));
+        _backlog.stamped(std::min(at, now), now);
+        relieveBacklog(now);
     }
 
     // How far the host's reading of what the relay queued for it has come: up to date until the own
@@ -318,23 +325,65 @@ protected:
     // the room's rate: honest members together never fill it.
     void closeHeaviest(TimePoint now) {
         const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient);
-        auto found = heaviest ? _open.find(*heaviest) : _open.end();
-        if (found == _open.end()) return;
+        if (!heaviest) return;
         const double rate = _sendRates.rate(*heaviest, now);
         if (rate <= kRoomRates.bytesPerSecond / double(_open.size())) return;
-        _floods.spend(found->second.machine, now);
-        ++_roomClosed;
+        const size_t members = _open.size();
+        if (!closeForTheLink(*heaviest, now)) return;
         uint64_t held = 0;
         if (_roomLog.pass(held, now)) {
             nativeLog(
                 "ProxyServer: the room's %zu members together send more than %.0f bytes a second; %llu of those "
                 "sending most closed, the last %s at %.0f bytes a second",
-                _open.size(), kRoomRates.bytesPerSecond, static_cast<unsigned long long>(_roomClosed),
+                members, kRoomRates.bytesPerSecond, static_cast<unsigned long long>(std::exchange(_roomClosed, 0)),
                 heaviest->c_str(), rate);
-            _roomClosed = 0;
         }
-        writeMessage(*heaviest + ";close!");
-        closed(*heaviest, "sent more than its share of the room's link");
+    }
+
+    // What waits at the relay for the host has waited past kRelayBackedUp: the room sends more than
+    // the host's link drains, whatever it may send by kRoomRates. The members sending most go, their
+    // machines charged, until the others send no more than a part of what the link drains; never one
+    // sending no more than an honest member may. The stamps queued before the closing tell of the
+    // queue as it was, so the next judgement waits for those sent after.
+    void relieveBacklog(TimePoint now) {
+        if (!_backlog.backedUp(now)) return;
+        const double behind = std::chrono::duration<double>(_backlog.behind(now)).count();
+        const double drained = _backlog.drained(now);
+        double sending = _sendRates.total(now, _ownClient);
+        const size_t members = _open.size();
+        std::string last;
+        double lastRate = 0;
+        while (sending > drained * peercost::kRelayBackedUpRoomShare) {
+            const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient);
+            if (!heaviest) break;
+            const double rate = _sendRates.rate(*heaviest, now);
+            if (rate <= peercost::kRelayBackedUpMemberBytesPerSecond || !closeForTheLink(*heaviest, now)) break;
+            sending -= rate;
+            last = *heaviest;
+            lastRate = rate;
+        }
+        if (last.empty()) return;
+        _backlog.restart(now);
+        uint64_t held = 0;
+        if (_roomLog.pass(held, now)) {
+            nativeLog(
+                "ProxyServer: what waits at the relay for this host waited %.1f s, its link draining %.0f bytes a "
+                "second; %llu of the room's %zu members sending most closed, the last %s at %.0f bytes a second",
+                behind, drained, static_cast<unsigned long long>(std::exchange(_roomClosed, 0)), members, last.c_str(),
+                lastRate);
+        }
+    }
+
+    // The member, sending most of the room, is closed and its machine charged as if it had flooded
+    // alone; false when it is not in the room.
+    bool closeForTheLink(const std::string& member, TimePoint now) {
+        auto found = _open.find(member);
+        if (found == _open.end()) return false;
+        _floods.spend(found->second.machine, now);
+        ++_roomClosed;
+        writeMessage(member + ";close!");
+        closed(member, "sent more than its share of the room's link");
+        return true;
     }
 
     // A "close" for a member that is not in the room changes nothing.
@@ -345,7 +394,10 @@ protected:
         _open.erase(found);
         _shares.leave(member);
         _sendRates.leave(member);
-        if (member == _ownClient) _ownClient.clear();
+        if (member == _ownClient) {
+            _ownClient.clear();
+            _backlog.clear();
+        }
         forgetMember(member);
         if (_slotHolders.erase(member)) {
             // Why a player left the match: past the gate, which holds back only a crowd's comings and
@@ -441,6 +493,7 @@ private:
     static constexpr const char* kRoom = "(room)";
     PeerMessageBudget _roomIntake{nullptr, kRoomRates};
     SendRates _sendRates;
+    RelayBacklog _backlog{peercost::kRelayOwnStamp, peercost::kRelayBackedUp, peercost::kRelayTick};
     uint64_t _roomClosed = 0;  // since the last line about the room's flood
     RateWindow _roomLog;
     ConnectionPlaces _places;

@@ -8,10 +8,13 @@
 // relay as silent while members are in is a lost connection. A member whose frames past its budget
 // and share exceed a peer's own rates is closed: its bytes are what holds up the others'. So is, while
 // the members together send past the room's rate (what they may queue at the relay for the host), the
-// member sending most, its machine charged as if it had flooded alone. The line about a member whose
-// player holds a seat leaving is always written, whatever the gate of the joins' and leaves' lines. A room
-// holding as many members as the host takes gives a newcomer a place by the LAN server's rule
-// (ConnectionPlaces), never a seat's, or refuses it; the member that goes is closed at the relay.
+// member sending most, its machine charged as if it had flooded alone; and, once what waits at the
+// relay for the host has waited about a second (RelayBacklog), however little the members send by
+// that rate, those sending most until the rest send no more than half what the host's link drains,
+// as measured while it is behind. The line about a member whose player holds a seat leaving is always
+// written, whatever the gate of the joins' and leaves' lines. A room holding as many members as the
+// host takes gives a newcomer a place by the LAN server's rule (ConnectionPlaces), never a seat's, or
+// refuses it; the member that goes is closed at the relay.
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -21,6 +21,14 @@ double SendRates::rate(const std::string& member, Clock::time_point now) const {
     return weightAt(found->second, now) * std::numbers::ln2 / std::chrono::duration<double>(kHalfLife).count();
 }
 
+double SendRates::total(Clock::time_point now, const std::string& except) const {
+    double sum = 0;
+    for (const auto& [member, sent] : _members) {
+        if (member != except) sum += rate(member, now);
+    }
+    return sum;
+}
+
 std::optional<std::string> SendRates::heaviest(Clock::time_point now, const std::string& except) const {
     std::optional<std::string> chosen;
     double most = 0;

@@ -21,6 +21,8 @@ public:
     double rate(const std::string& member, Clock::time_point now) const;
     // The member sending most, of those that are not `except`; none when no member sent anything.
     std::optional<std::string> heaviest(Clock::time_point now, const std::string& except = {}) const;
+    // Bytes a second of all members but `except`.
+    double total(Clock::time_point now, const std::string& except = {}) const;
 
 private:
     struct Sent {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -685,6 +686,167 @@ TEST(ProxyServer, MembersFloodingTogetherAreClosedTheMostSendingFirstAndTheirMac
     EXPECT_FALSE(why.contains("u20"));
 }
 
+namespace {
+
+// The relay's queue toward a host whose link carries a given rate: frames go in as their members send
+// them and come out whole, in that order, as the link carries them.
+class ThinHostLink {
+public:
+    struct Frame {
+        std::string member;
+        std::string bytes;
+        std::chrono::milliseconds sent;
+    };
+    explicit ThinHostLink(double bytesPerSecond) : _bytesPerSecond(bytesPerSecond) {}
+    void push(Frame frame) { _queue.push_back(std::move(frame)); }
+    // What the link carried in the next `step`.
+    std::vector<Frame> carry(std::chrono::milliseconds step) {
+        _allowance += _bytesPerSecond * std::chrono::duration<double>(step).count();
+        std::vector<Frame> carried;
+        while (!_queue.empty() && _allowance >= double(_queue.front().bytes.size())) {
+            _allowance -= double(_queue.front().bytes.size());
+            carried.push_back(std::move(_queue.front()));
+            _queue.pop_front();
+        }
+        // An idle link saves nothing up.
+        if (_queue.empty()) _allowance = 0;
+        return carried;
+    }
+    // What a member its host closed sent that the host has not begun to read is dropped.
+    void drop(const std::string& member) {
+        std::erase_if(_queue, [&](const Frame& frame) { return frame.member == member; });
+    }
+
+private:
+    double _bytesPerSecond;
+    double _allowance = 0;
+    std::deque<Frame> _queue;
+};
+
+}  // namespace
+
+// Members each within its budget and share send more together than the host's link from the relay
+// carries, far less than the room may send by its fixed rate: what waits at the relay grows, and the
+// honest member's moves with it. Once it has waited about a second, the members sending most are
+// closed, their machines charged, until the rest fit the link well; never the honest member, the
+// host's own client, or a member on a link that carries them, and not for a host whose network
+// thread stood still for a while. Each case plays the relay's queue on a held clock: the flooders'
+// 32 KB frames, the honest member's move every 0.5 s, the own client's stamp every tick.
+TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedOnceWhatWaitsPassesASecond) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        int flooders;
+        double sendsPerSecond;            // each flooder
+        double linkPerSecond;             // what the host's link carries
+        bool relayDrops;                  // what a closed member sent that waits is dropped, as the relay harness does
+        milliseconds stillFrom, stillTo;  // the host's network thread stands still
+        bool closes;
+    };
+    const milliseconds never{0};
+    const Case cases[] = {
+        {"four at 200 KB/s on 5 Mbit", 4, 200e3, 625e3, true, never, never, true},
+        {"nine at 160 KB/s on 10 Mbit", 9, 160e3, 1.25e6, true, never, never, true},
+        {"nine at 160 KB/s on 10 Mbit, the relay passing on what waits", 9, 160e3, 1.25e6, false, never, never, true},
+        {"four at 200 KB/s on 20 Mbit", 4, 200e3, 2.5e6, true, never, never, false},
+        {"four at 200 KB/s on 20 Mbit, the host still for a second", 4, 200e3, 2.5e6, true, milliseconds(3000),
+         milliseconds(4100), false},
+    };
+    const milliseconds step{50}, length{12000};
+    const size_t floodFrameBytes = 32 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldClock clock;
+        const auto start = clock.function()();
+        HostOnRelay on(clock.function());
+        ASSERT_GE(on.link, 0);
+        on.relay.send(on.link, "create;room1!\r\nu1;open;198.51.100.1!\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+        const std::string claim = OwnConnections::roomClaim("room1");
+        ASSERT_FALSE(claim.empty());
+        // u2 is the host's own client, u20 the honest member, u21 marks how far the host has read.
+        std::string opens = "u2;open;198.51.100.1!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim +
+                            "!u20;open;198.51.100.20!u21;open;198.51.100.21!";
+        for (int i = 3; i < 3 + c.flooders; ++i)
+            opens += "u" + std::to_string(i) + ";open;192.0.2." + std::to_string(i) + "!";
+        on.relay.send(on.link, opens + "\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, size_t(3 + c.flooders)));
+        on.messages.clear();
+
+        ThinHostLink link(c.linkPerSecond);
+        std::vector<double> flooded(size_t(c.flooders), 0);
+        std::set<std::string> closed;
+        std::string firstWhy;
+        milliseconds worst{0}, worstLate{0};
+        std::vector<ThinHostLink::Frame> stillRead;  // carried, and not read while the host stands still
+        int steps = 0;
+        for (milliseconds at{0}; at <= length; at += step) {
+            const bool still = at >= c.stillFrom && at < c.stillTo;
+            for (int i = 0; i < c.flooders; ++i) {
+                const std::string id = "u" + std::to_string(3 + i);
+                while (!closed.contains(id) && flooded[size_t(i)] + double(floodFrameBytes) <=
+                                                   c.sendsPerSecond * std::chrono::duration<double>(at).count()) {
+                    flooded[size_t(i)] += double(floodFrameBytes);
+                    link.push({id, id + ";" + std::string(floodFrameBytes - id.size() - 2, 'f') + "!", at});
+                }
+            }
+            if (at.count() % 500 == 0) link.push({"u20", "u20;move" + std::to_string(at.count()) + "!", at});
+            // The own client's tick stands still with the host's, its last stamp sent as they stop.
+            if (at.count() % peercost::kRelayTick.count() == 0 && (!still || at == c.stillFrom)) {
+                const auto sent = std::chrono::duration_cast<milliseconds>((start + at).time_since_epoch());
+                link.push({"u2",
+                           "u2;" + std::string(OwnConnections::kOwnKeepOpenPrefix) + std::to_string(sent.count()) + "!",
+                           at});
+            }
+            std::vector<ThinHostLink::Frame> carried = link.carry(step);
+            for (ThinHostLink::Frame& frame : carried) stillRead.push_back(std::move(frame));
+            if (still) continue;
+            std::string lines;
+            for (const ThinHostLink::Frame& frame : stillRead) {
+                lines += frame.bytes + "\r\n";
+                if (frame.member != "u20") continue;
+                worst = std::max(worst, at - frame.sent);
+                if (frame.sent >= length - milliseconds(3000)) worstLate = std::max(worstLate, at - frame.sent);
+            }
+            stillRead.clear();
+            clock.set(at);
+            const std::string marker = "step" + std::to_string(++steps);
+            on.relay.send(on.link, lines + "u21;" + marker + "!\r\n");
+            // A tick may close a member after the marker has been read.
+            ASSERT_TRUE(on.messages.waitFor([&](const NativeMessages& m) {
+                return std::any_of(m.all().rbegin(), m.all().rend(),
+                                   [&](const NativeMessage& message) { return message.get("message") == marker; });
+            }));
+            for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserClosed)) {
+                const std::string member = message.get("clientUID");
+                if (firstWhy.empty()) firstWhy = message.get("message");
+                closed.insert(member);
+                if (c.relayDrops) link.drop(member);
+            }
+            on.messages.clear();
+        }
+        EXPECT_FALSE(closed.contains("u2"));
+        EXPECT_FALSE(closed.contains("u20"));
+        EXPECT_FALSE(closed.contains("u21"));
+        if (!c.closes) {
+            EXPECT_EQ(closed, std::set<std::string>());
+            if (c.stillFrom == never) {
+                EXPECT_LT(worst, milliseconds(1000));
+            }
+            continue;
+        }
+        EXPECT_EQ(firstWhy, "sent more than its share of the room's link");
+        // Those sending most, enough of them that the rest fit the link well; not every one.
+        EXPECT_GE(closed.size(), size_t(c.flooders) / 2);
+        EXPECT_LT(closed.size(), size_t(c.flooders));
+        // The honest member's moves waited a second or so once, and soon after no more than the link's
+        // pace.
+        EXPECT_LT(worst, milliseconds(2000));
+        EXPECT_LT(worstLate, milliseconds(500));
+        EXPECT_TRUE(on.log.contains("what waits at the relay for this host waited"));
+    }
+}
+
 // Members whose players hold seats leave with a crowd of others, more than the log's gate passes in a
 // second: the line about each player leaving is written, with why.
 TEST(ProxyServer, EachMemberThatHeldASeatIsLoggedLeavingWhateverTheGate) {
@@ -848,6 +1010,49 @@ TEST(ProxyClient, GivesUpOnAHostThatNeverGreets) {
 
 // Once greeted, a member keeps its link open from the network thread whatever the game's thread does,
 // the host's keep-opens keep it, and a relay silent for the silence is a lost connection.
+// The host's own member stamps a keep-open with its time of sending at every tick, so that its host
+// tells within a tick how long what it reads waited at the relay; any other member keeps its link
+// open every kRelayKeepOpen.
+TEST(ProxyClient, TheHostsOwnMemberStampsAKeepOpenEveryTick) {
+    using std::chrono::milliseconds;
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own" : "another");
+        const std::string claim = own ? OwnConnections::claimRoom("room7") : "";
+        HeldClock clock;
+        const auto start = clock.function()();
+        MemberOnRelay on(clock.function());
+        ASSERT_GE(on.link, 0);
+        ASSERT_TRUE(on.greeted());
+        std::string line;
+        if (own) {
+            ASSERT_TRUE(on.relay.readLine(on.link, line));
+            EXPECT_EQ(line, "h9;" + std::string(OwnConnections::kRoomClaimPrefix) + claim + "!");
+        }
+        std::vector<std::string> sent, expected;
+        for (milliseconds at = peercost::kRelayTick; at <= peercost::kRelayKeepOpen; at += peercost::kRelayTick) {
+            clock.set(at);
+            const auto stamp = std::chrono::duration_cast<milliseconds>((start + at).time_since_epoch());
+            if (own) {
+                expected.push_back("h9;" + std::string(OwnConnections::kOwnKeepOpenPrefix) +
+                                   std::to_string(stamp.count()) + "!");
+            } else if (at == peercost::kRelayKeepOpen) {
+                expected.push_back("h9;keepopen!");
+            } else if (at + peercost::kRelayTick < peercost::kRelayKeepOpen) {
+                continue;  // a tick before the keep-open is due is looked at below
+            } else {
+                // Nothing is due a tick before it.
+                settleTicks(on.messages);
+                continue;
+            }
+            ASSERT_TRUE(on.relay.readLine(on.link, line));
+            sent.push_back(line);
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_FALSE(on.relay.readLine(on.link, line, milliseconds(1))) << line;
+        if (own) OwnConnections::forgetRoom("room7", claim);
+    }
+}
+
 TEST(ProxyClient, GivesUpOnAHostThatFallsSilent) {
     NativeSettings::setSilenceTimeout(kTestSilence);
     HeldClock clock;
