@@ -194,6 +194,26 @@ protected:
             closed(member, "silent for " + secondsText(_silence));
         }
         relieveBacklog(now);
+        notePeaks(now);
+    }
+
+    // How far the room stayed from relieveBacklog's bounds, summed up in a line as often as the
+    // link's frames are: the longest what the host read had waited, and the most its members sent.
+    void notePeaks(TimePoint now) {
+        if (_peaks.since == TimePoint{}) _peaks.since = now;
+        _peaks.behind = std::max(_peaks.behind, _backlog.behind(now));
+        _peaks.sending = std::max(_peaks.sending, _sendRates.total(now, _ownClient));
+        if (const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient))
+            _peaks.member = std::max(_peaks.member, _sendRates.rate(*heaviest, now));
+        if (now - _peaks.since < peercost::kRelayLogSummary) return;
+        if (_peaks.sending > 0) {
+            nativeLog(
+                "ProxyServer: in %lli s what the host read had waited at most %.2f s at the relay; its members "
+                "sent at most %.0f bytes a second together, one of them %.0f",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - _peaks.since).count()),
+                std::chrono::duration<double>(_peaks.behind).count(), _peaks.sending, _peaks.member);
+        }
+        _peaks = Peaks{now};
     }
 
     void created(const std::string& room) {
@@ -330,6 +350,7 @@ protected:
         if (rate <= kRoomRates.bytesPerSecond / double(_open.size())) return;
         const size_t members = _open.size();
         if (!closeForTheLink(*heaviest, now)) return;
+        ++_roomClosed;
         uint64_t held = 0;
         if (_roomLog.pass(held, now)) {
             nativeLog(
@@ -350,7 +371,6 @@ protected:
         const double behind = std::chrono::duration<double>(_backlog.behind(now)).count();
         const double drained = _backlog.drained(now);
         double sending = _sendRates.total(now, _ownClient);
-        const size_t members = _open.size();
         std::string last;
         double lastRate = 0;
         while (sending > drained * peercost::kRelayBackedUpRoomShare) {
@@ -358,6 +378,7 @@ protected:
             if (!heaviest) break;
             const double rate = _sendRates.rate(*heaviest, now);
             if (rate <= peercost::kRelayBackedUpMemberBytesPerSecond || !closeForTheLink(*heaviest, now)) break;
+            ++_backlogClosed;
             sending -= rate;
             last = *heaviest;
             lastRate = rate;
@@ -365,11 +386,12 @@ protected:
         if (last.empty()) return;
         _backlog.restart(now);
         uint64_t held = 0;
-        if (_roomLog.pass(held, now)) {
+        if (_backlogLog.pass(held, now)) {
             nativeLog(
                 "ProxyServer: what waits at the relay for this host waited %.1f s, its link draining %.0f bytes a "
-                "second; %llu of the room's %zu members sending most closed, the last %s at %.0f bytes a second",
-                behind, drained, static_cast<unsigned long long>(std::exchange(_roomClosed, 0)), members, last.c_str(),
+                "second; %llu of the members sending most closed since the last such line, the last %s at %.0f bytes "
+                "a second",
+                behind, drained, static_cast<unsigned long long>(std::exchange(_backlogClosed, 0)), last.c_str(),
                 lastRate);
         }
     }
@@ -380,7 +402,6 @@ protected:
         auto found = _open.find(member);
         if (found == _open.end()) return false;
         _floods.spend(found->second.machine, now);
-        ++_roomClosed;
         writeMessage(member + ";close!");
         closed(member, "sent more than its share of the room's link");
         return true;
@@ -494,8 +515,15 @@ private:
     PeerMessageBudget _roomIntake{nullptr, kRoomRates};
     SendRates _sendRates;
     RelayBacklog _backlog{peercost::kRelayOwnStamp, peercost::kRelayBackedUp, peercost::kRelayTick};
-    uint64_t _roomClosed = 0;  // since the last line about the room's flood
-    RateWindow _roomLog;
+    struct Peaks {
+        TimePoint since{};
+        TimePoint::duration behind{};
+        double sending = 0;  // bytes a second, the members together
+        double member = 0;   // the one sending most
+    } _peaks;
+    uint64_t _roomClosed = 0;     // since the last line about the room's flood
+    uint64_t _backlogClosed = 0;  // since the last line about the link's backlog
+    RateWindow _roomLog, _backlogLog;
     ConnectionPlaces _places;
     uint64_t _nextOrder = 0;
     TimePoint _readUpTo{};  // of the own member's newest keep-open read

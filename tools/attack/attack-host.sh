@@ -34,7 +34,9 @@
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
-#               of them the host closed; for relay-spread, the flooding members the host closed
+#               of them the host closed; for relay-spread and the relay-thin rows, the flooding
+#               members the host closed, and how many seconds after the flood began the first and the
+#               last of them
 #   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
 #               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
@@ -48,6 +50,8 @@
 # runs with the relay harness slowing the host's link to 20 Mbit (its SIGUSR1; SIGUSR2 lifts it): two
 # members' bursts wait at the relay ahead of everyone's frames, the honest game's and the host's own
 # client's keep-opens among them; so does relay-spread, twelve members sending 300 KB a second each.
+# relay-thin-5mbit and relay-thin-10mbit slow it to 5 and 10 Mbit, under four members sending 200 KB
+# a second each and nine sending 140 KB a second: each member under its share, together past the link.
 # Goals: every move applied
 # within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
 # newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
@@ -150,8 +154,8 @@ case "$MODE" in
   online | hostile-host)
     start_relay "$RELAY"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
-    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog relay-spread record-flood rotate-places"
-    ATTACKS+=" relay-rooms"
+    ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog relay-spread relay-thin-5mbit"
+    ATTACKS+=" relay-thin-10mbit record-flood rotate-places relay-rooms"
     LOBBY_ATTACKS=""
     ;;
   *)
@@ -587,10 +591,17 @@ attack_row() {
     ROW_LIMITED=lan
     limit_link
   fi
-  if [ "$name" = relay-backlog ] || [ "$name" = relay-spread ]; then
-    ROW_LIMITED=relay
-    kill -USR1 "$RELAY_PID"
-  fi
+  case "$name" in
+    relay-backlog | relay-spread | relay-thin-5mbit | relay-thin-10mbit)
+      ROW_LIMITED=relay
+      case "$name" in
+        relay-thin-5mbit) echo 625000 ;;
+        relay-thin-10mbit) echo 1250000 ;;
+        *) echo 2500000 ;;
+      esac >"$RELAY_RATE_FILE"
+      kill -USR1 "$RELAY_PID"
+      ;;
+  esac
   if [ "$name" = no-slot-join ]; then
     # A computer player in team 0 for the join to leave alone; kept for the match when it is still there.
     use_game host

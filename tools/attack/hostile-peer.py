@@ -32,6 +32,12 @@ Attacks:
                    frames (each past its share of the room and under the host's rate for closing one),
                    keeping their links open; prints how many the host closed (relay only:
                    attack-host.sh slows the host's link for it)
+  relay-thin-5mbit four members, from 127.0.34.1 ... 127.0.34.4, each sending 200 KB a second in 32 KB
+                   frames (each under its share of the room), together past the host's link slowed to
+                   5 Mbit; prints how many the host closed and how soon (relay only: attack-host.sh
+                   slows the host's link for it)
+  relay-thin-10mbit nine members, from 127.0.35.1 ... 127.0.35.9, each sending 140 KB a second, past
+                   the host's link slowed to 10 Mbit; the same
   relay-rooms      61 rooms made from 127.0.40.1 ... 127.0.40.4, each made again as soon as the relay
                    closes it, while a newcomer from 127.0.41.1 asks for the room list every 0.5 s (relay
                    only: the relay of the tests)
@@ -601,17 +607,29 @@ def relay_backlog(kind, address, end):
           f"{len(closed)} closed by the host")
 
 
-def relay_spread(kind, address, end):
-    """Twelve members, each of its own machine, each send 300 KB a second: each past its share of the
-    room, all together past what a 20 Mbit host link carries."""
+# The members, their addresses' /24 and what each sends a second, of the attacks that spread a flood
+# over members of their own machines: relay-spread past a 20 Mbit host link, the thin ones each under
+# its share, together past a 5 or 10 Mbit one.
+SPREADS = {
+    "relay-spread": (12, "127.0.33", 300 * 1000),
+    "relay-thin-5mbit": (4, "127.0.34", 200 * 1000),
+    "relay-thin-10mbit": (9, "127.0.35", 140 * 1000),
+}
+
+
+def relay_spread(kind, address, end, attack="relay-spread"):
+    """Members, each of its own machine, each send a steady rate in 32 KB frames (SPREADS): all together
+    past what the host's slowed link from the relay carries. Prints how many the host closed, and
+    how soon after the flood began the first and the last of them."""
     if kind != "relay":
-        sys.exit("hostile-peer: relay-spread goes through the relay")
-    members = connect_many(kind, address, 12, [f"127.0.33.{i}" for i in range(1, 13)], end)
+        sys.exit(f"hostile-peer: {attack} goes through the relay")
+    count, net, rate = SPREADS[attack]
+    members = connect_many(kind, address, count, [f"{net}.{i}" for i in range(1, count + 1)], end)
     body = '{"name":"MoveCommandRequest","pad":"' + "s" * (32 * 1024 - 48) + '"}'
     frames = {id(member): f"{member.host_id};{body}!\r\n".encode() for member in members}
-    per_second = 300 * 1000 / len(body)
+    per_second = rate / len(body)
     start = kept = time.monotonic()
-    sent, closed, done = 0, set(), {id(member): 0 for member in members}
+    sent, closed, done = 0, {}, {id(member): 0 for member in members}
     while time.monotonic() < end:
         now = time.monotonic()
         due = int((now - start) * per_second)
@@ -622,7 +640,7 @@ def relay_spread(kind, address, end):
                 continue
             messages = member.pump()
             if messages is None or "close" in messages:
-                closed.add(id(member))
+                closed[id(member)] = now - start
                 continue
             try:
                 # Behind by more than a second (a loaded machine): the rest is skipped.
@@ -634,14 +652,16 @@ def relay_spread(kind, address, end):
                 if keep:
                     member.keep_open()
             except OSError:
-                closed.add(id(member))
+                closed[id(member)] = now - start
         time.sleep(0.02)
     for member in members:
         member.close()
     seconds = max(0.001, time.monotonic() - start)
-    print(f"hostile-peer: relay-spread: {len(members)} members sent {sent / 1e6:.1f} MB in {seconds:.1f} s "
-          f"({sent / 1e3 / seconds / max(1, len(members)):.0f} KB/s each); {len(closed)} closed by the host")
-    print(f"result: closed {len(closed)}/{len(members)}")
+    when = f"@{min(closed.values()):.1f}-{max(closed.values()):.1f}s" if closed else ""
+    print(f"hostile-peer: {attack}: {len(members)} members sent {sent / 1e6:.1f} MB in {seconds:.1f} s "
+          f"({sent / 1e3 / seconds / max(1, len(members)):.0f} KB/s each); {len(closed)} closed by the host"
+          f"{' ' + when[1:] + ' after the flood began' if when else ''}")
+    print(f"result: closed {len(closed)}/{len(members)}{when}")
 
 
 class RoomProber(threading.Thread):
@@ -1392,8 +1412,8 @@ def run(attack, seconds, kind, address):
         return relay_crowd(kind, address, end)
     elif attack == "relay-backlog":
         return relay_backlog(kind, address, end)
-    elif attack == "relay-spread":
-        return relay_spread(kind, address, end)
+    elif attack in SPREADS:
+        return relay_spread(kind, address, end, attack)
     elif attack == "relay-rooms":
         return relay_rooms(kind, address, end)
     elif attack in ("churn-fake-ask", "churn-ping", "churn-watcher", "crowd-fake-ask", "crowd-ping", "ipv6-crowd",

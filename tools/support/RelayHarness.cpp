@@ -674,5 +674,11 @@ void RelayHarness::run() {
             state.drop(doomed->first);
         }
         _peakHeldBytes = std::max(_peakHeldBytes.load(), state.heldBytes());
+        size_t hostQueue = 0;
+        for (auto& [fd, member] : state.members) {
+            if (state.hosts(member)) hostQueue = std::max(hostQueue, member.outBytes);
+        }
+        // Raised on this thread alone: a reset that races with it keeps this round's at most.
+        if (hostQueue > _peakHostQueueBytes.load()) _peakHostQueueBytes = hostQueue;
     }
 }

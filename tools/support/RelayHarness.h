@@ -90,6 +90,8 @@ public:
     std::vector<std::string> received() const;
     // The most bytes the relay has held at once, in queues and unfinished lines.
     size_t peakHeldBytes() const { return _peakHeldBytes; }
+    // The most bytes that waited at once for a room's host to be sent, since the last call.
+    size_t takePeakHostQueueBytes() { return _peakHostQueueBytes.exchange(0); }
     // Changes Limits::hostLinkBytesPerSecond from any thread, for the links from now on.
     void setHostLinkRate(double bytesPerSecond);
 
@@ -100,5 +102,6 @@ private:
     int _port = 0;
     std::unique_ptr<State> _state;
     std::atomic<size_t> _peakHeldBytes{0};
+    std::atomic<size_t> _peakHostQueueBytes{0};
     std::thread _thread;
 };

@@ -1,13 +1,16 @@
 // A relay on 127.0.0.1 for games to meet in online mode during tests:
-//   tern-relay-harness [[ADDRESS:]PORT [HOST_LINK_BYTES_PER_SECOND]]
+//   tern-relay-harness [[ADDRESS:]PORT [HOST_LINK_BYTES_PER_SECOND [RATE_FILE]]]
 // prints "relay-harness: listening on ADDRESS:PORT" once it listens (port 0 or none: any free port;
 // ADDRESS, an IPv4 address of this machine, 127.0.0.1 when not given: a network namespace's address,
 // for games in namespaces of their own), then every line it receives as "uN: text", and runs until
 // SIGTERM or SIGINT. SIGUSR1 slows every room host's link to HOST_LINK_BYTES_PER_SECOND (default
-// 2,500,000: 20 Mbit), as a host on a slow link reads; SIGUSR2 lifts it.
+// 2,500,000: 20 Mbit), or to the bytes a second RATE_FILE holds then, when given and it holds a
+// number, as a host on a slow link reads; SIGUSR2 lifts it. Each of them, and the end, also tells on
+// standard error the most bytes that waited for a room's host at once since the last telling.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relay-harness: a host link rate of %s bytes a second is none\n", argv[2]);
         return 2;
     }
+    const std::string rateFile = argc > 3 ? argv[3] : "";
+    // The rate a slowing takes: the file's, when it holds one.
+    auto slowedRate = [&] {
+        double rate = 0;
+        if (!rateFile.empty()) std::ifstream(rateFile) >> rate;
+        return rate > 0 ? rate : hostLinkRate;
+    };
     // Blocked before the relay's thread starts, so that only sigwait below takes them.
     sigset_t stops;
     sigemptyset(&stops);
@@ -59,9 +69,16 @@ int main(int argc, char** argv) {
     for (;;) {
         int signal = 0;
         sigwait(&stops, &signal);
-        if (signal == SIGTERM || signal == SIGINT) return 0;
-        relay.setHostLinkRate(signal == SIGUSR1 ? hostLinkRate : 0);
+        const size_t waited = relay.takePeakHostQueueBytes();
         std::lock_guard<std::mutex> lock(out);
-        std::fprintf(stderr, "relay-harness: host links %s\n", signal == SIGUSR1 ? "slowed" : "as fast as they read");
+        std::fprintf(stderr, "relay-harness: at most %zu bytes waited for a room's host at once\n", waited);
+        if (signal == SIGTERM || signal == SIGINT) return 0;
+        const double rate = signal == SIGUSR1 ? slowedRate() : 0;
+        relay.setHostLinkRate(rate);
+        if (rate > 0) {
+            std::fprintf(stderr, "relay-harness: host links slowed to %.0f bytes a second\n", rate);
+        } else {
+            std::fprintf(stderr, "relay-harness: host links as fast as they read\n");
+        }
     }
 }

@@ -3,13 +3,16 @@
 # (bash) after support/play-window.sh, whose PLAY_WORK, PLAY_NAME, fail and play_on_exit it uses.
 #   start_relay PROGRAM [ADDRESS NETNS]   starts the harness program (listening on ADDRESS in network
 #                         namespace NETNS when given), waits for its address and exports it as
-#                         GRUBBLETON_RELAY (and RELAY_ADDRESS, host:port)
+#                         GRUBBLETON_RELAY (and RELAY_ADDRESS, host:port); its SIGUSR1 slows the room
+#                         hosts' links to the bytes a second written in $RELAY_RATE_FILE then, 20 Mbit
+#                         when none are
 #   read_relay_rooms      sets ROOMS to the relay's answer to getRooms, the question the game's
 #                         room list asks (empty when none comes within 10 s)
 #   stop_relay            ends the harness (by pid), for play_on_exit
 
 RELAY_PID=""
 RELAY_ADDRESS=""
+RELAY_RATE_FILE=""
 
 stop_relay() {
   [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
@@ -19,8 +22,10 @@ stop_relay() {
 start_relay() {
   local program=$1 address=${2:-} netns=${3:-}
   [ -x "$program" ] || { echo "$PLAY_NAME: no relay harness program \"$program\""; exit 1; }
+  RELAY_RATE_FILE="$PLAY_WORK/relay-link-rate"
   # ip netns exec becomes the harness: $! is its pid.
-  ${netns:+ip netns exec "$netns"} "$program" "${address:+$address:}0" >"$PLAY_WORK/relay.log" 2>&1 &
+  ${netns:+ip netns exec "$netns"} "$program" "${address:+$address:}0" 2500000 "$RELAY_RATE_FILE" \
+    >"$PLAY_WORK/relay.log" 2>&1 &
   RELAY_PID=$!
   for _ in $(seq 1 100); do grep -q "listening on" "$PLAY_WORK/relay.log" && break; sleep 0.1; done
   RELAY_ADDRESS=$(sed -n 's/^relay-harness: listening on //p' "$PLAY_WORK/relay.log")

@@ -629,3 +629,21 @@ TEST(RelayHarness, AMemberItsHostClosesLeavesAndWhatItQueuedGoes) {
     room.b.send(room.hostId + ";end!\r\n");
     EXPECT_EQ(nextLine(room.host), room.bId + ";end!");
 }
+
+// What waits for a room's host on a slow link is told: the most at once since the last telling.
+TEST(RelayHarness, TellsTheMostThatWaitedForAHost) {
+    RelayHarness::Limits limits;
+    limits.hostLinkBytesPerSecond = double(256 << 10);
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    // Two seconds of the host's link at once, far past its burst.
+    const std::string frame = room.hostId + ";" + std::string(64 << 10, 'w') + "!\r\n";
+    for (int i = 0; i < 8; ++i) room.a.send(frame);
+    room.a.send(room.hostId + ";end!\r\n");
+    std::string line;
+    while (room.host.readLine(line) && line != room.aId + ";end!") {
+    }
+    EXPECT_EQ(line, room.aId + ";end!");
+    EXPECT_GE(relay.takePeakHostQueueBytes(), 4 * frame.size());
+}
