@@ -256,10 +256,12 @@ constexpr std::chrono::milliseconds kRelayTick{250};
 // tick or two; a stamp costs the link a few dozen bytes.
 constexpr std::chrono::milliseconds kRelayOwnStamp = kRelayTick;
 // How long what waits at the relay for the host may wait (what waits, in seconds of what the host's
-// link drains), a tick on end, before the members sending most are closed: a move that waited so,
-// and its answer on the way back, still come within a second, while an honest room's frames wait a
-// few milliseconds on a link that carries its match.
-constexpr std::chrono::milliseconds kRelayBackedUp{500};
+// link drains), a tick on end, before the members sending most are closed. What the host reads tells
+// of the queue as it was when that was sent, and a flood grows it meanwhile: at this a move waits
+// little more than half a second, and its answer on the way back still comes within one (a 5 Mbit
+// link under four members at 200 KB a second), while an honest room's frames wait a few milliseconds
+// on a link that carries its match.
+constexpr std::chrono::milliseconds kRelayBackedUp{300};
 // Then the members sending most go until the others send no more than this part of what the link
 // drains, so that what still waits clears within a second or two however much more they would send...
 constexpr double kRelayBackedUpRoomShare = 0.5;
