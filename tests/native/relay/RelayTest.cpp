@@ -727,12 +727,12 @@ private:
 
 // Members each within its budget and share send more together than the host's link from the relay
 // carries, far less than the room may send by its fixed rate: what waits at the relay grows, and the
-// honest member's moves with it. Once it has waited about a second, the members sending most are
-// closed, their machines charged, until the rest fit the link well; never the honest member, the
+// honest member's moves with it. Once it has waited kRelayBackedUp, a tick on end, the members sending
+// most are closed, their machines charged, until the rest fit the link well; never the honest member, the
 // host's own client, or a member on a link that carries them, and not for a host whose network
 // thread stood still for a while. Each case plays the relay's queue on a held clock: the flooders'
 // 32 KB frames, the honest member's move every 0.5 s, the own client's stamp every tick.
-TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedOnceWhatWaitsPassesASecond) {
+TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
     using std::chrono::milliseconds;
     struct Case {
         const char* name;
@@ -839,9 +839,9 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedOnceWhatWaitsPassesASecond)
         // Those sending most, enough of them that the rest fit the link well; not every one.
         EXPECT_GE(closed.size(), size_t(c.flooders) / 2);
         EXPECT_LT(closed.size(), size_t(c.flooders));
-        // The honest member's moves waited a second or so once, and soon after no more than the link's
+        // The honest member's moves waited less than a second, and soon after no more than the link's
         // pace.
-        EXPECT_LT(worst, milliseconds(2000));
+        EXPECT_LT(worst, milliseconds(1000));
         EXPECT_LT(worstLate, milliseconds(500));
         EXPECT_TRUE(on.log.contains("what waits at the relay for this host waited"));
     }
