@@ -235,6 +235,45 @@ constexpr std::chrono::milliseconds kLanKeepAlive = lanKeepAlive(kSilenceTimeout
 // takes this long at the most.
 constexpr std::chrono::milliseconds kHostGoodbyeFlush{1000};
 
+// --- A peer's lag (native/net/SendLag.h, LagWatch.h) ---
+// A connection's lag is how old the oldest message is that its end has queued and the peer's TCP has
+// not yet acknowledged: what waits in the game's queue, in the kernel and on the link. A link that
+// carries less than the match sends it grows it second by second; a running match sends a client a
+// few hundred bytes at a time, so a link that carries it keeps the lag at a round trip or two.
+// Past this the player is told (the host's screen names it too): its moves show late.
+constexpr std::chrono::milliseconds kLagNotice{2000};
+// Past this, and still growing by kLagGrowth over kLagWindow while the link carried (no gap of
+// kLagDark without an acknowledgement in that window), the end lets the peer go: the link cannot carry
+// the match, and waiting only piles up more. A link that is dark (a Wi-Fi drop) acknowledges nothing:
+// its lag is the silence's to judge, so an outage of up to 7 s, whose lag is the outage and a
+// retransmission (kRetransmitLongest) and then drains within a few round trips, costs nothing.
+constexpr std::chrono::milliseconds kLagLetGo{6000};
+constexpr std::chrono::milliseconds kLagWindow{3000};
+constexpr std::chrono::milliseconds kLagGrowth{300};
+constexpr std::chrono::milliseconds kLagDark{1500};
+// Past this the peer goes however its lag moves: a few hundred milliseconds of the match behind for
+// every second of it, and beyond what anyone plays with.
+constexpr std::chrono::milliseconds kLagLongest{15000};
+// A host lets one lagging player go at a time, and the next no sooner than this after it: on a link
+// shared by several players (the host's own uplink), one fewer to send to may be all it takes, and
+// the others' lags shrink from then on.
+constexpr std::chrono::milliseconds kLagLetGoApart{kLagWindow + std::chrono::milliseconds(1000)};
+// How often an end looks at its connections' lags.
+constexpr std::chrono::milliseconds kLagTick{250};
+// How long what a socket of a match sent may wait unacknowledged before the kernel gives up on the
+// connection (TCP_USER_TIMEOUT): beyond every rule of the game's own, so that the game and not the
+// kernel ends a connection it cannot serve, with its reason. Without it the kernel gives up after its
+// retries, which at kRetransmitLongest apart come to about 15 s: a link that carries, late, would be
+// cut before the game said anything.
+constexpr std::chrono::milliseconds kKernelGiveUp{2 * kLagLongest};
+static_assert(kKernelGiveUp > kSilenceTimeout && kKernelGiveUp > kLagLongest + kLagLetGoApart);
+static_assert(kLagNotice < kLagLetGo && kLagLetGo < kLagLongest && kLagDark < kLagWindow);
+// What the host's kernel holds unsent for one LAN peer (TCP_NOTSENT_LOWAT): the rest waits in the
+// peer's queue, where its age is seen and where it can be dropped when the peer is let go, so that
+// the reason reaches the peer soon and a shared link is freed at once. A running match's busiest
+// second (7 KB) fits.
+constexpr int kLanPeerUnsentBytes = 8 * 1024;
+
 // --- The relay links ---
 // Each member of the host's relay room draws on a share of the relay connection's budget: the whole
 // divided by the members in the room, no more than a peer's own budget. So up to

@@ -11,4 +11,8 @@ void tuneGameSocket(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const int longest = int(peercost::kRetransmitLongest.count());
     ::setsockopt(fd, IPPROTO_TCP, kTcpRetransmitLongestOption, &longest, sizeof longest);
+    const unsigned giveUp = unsigned(peercost::kKernelGiveUp.count());
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &giveUp, sizeof giveUp);
 }
+
+void limitUnsentBytes(int fd, int bytes) { ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes); }

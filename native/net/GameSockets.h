@@ -5,9 +5,16 @@
 
 // Small messages go out at once, not after the previous one's ACK (Nagle's wait is a round trip), and
 // what the peer has not acknowledged goes out again at least every peercost::kRetransmitLongest,
-// where the kernel lets a socket say so. Failures are left alone: a descriptor that is not a TCP
-// socket (a test's socket pair) has none of it, and an older kernel keeps its own retransmission waits.
+// where the kernel lets a socket say so. The kernel gives up on the connection only once what it sent
+// has waited peercost::kKernelGiveUp unacknowledged: the game's own rules (the silence, the lag) end
+// a connection it cannot serve before that, and say why. Failures are left alone: a descriptor that is
+// not a TCP socket (a test's socket pair) has none of it, and an older kernel keeps its own
+// retransmission waits.
 void tuneGameSocket(int fd);
+
+// Lets the kernel hold at most about `bytes` unsent (TCP_NOTSENT_LOWAT); the rest waits with the
+// writer, whose queue sees its age and can drop it.
+void limitUnsentBytes(int fd, int bytes);
 
 // TCP_RTO_MAX_MS (Linux 6.15 on), in milliseconds: the C library's headers may not know it yet.
 constexpr int kTcpRetransmitLongestOption = 44;

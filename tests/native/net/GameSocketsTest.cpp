@@ -50,8 +50,10 @@ std::vector<int> connectionsOn(int port) {
     return found;
 }
 
-// The connections on the port, expected `count` of them, each sending at once and, where the kernel
-// has the option, sending again within the bound.
+// The connections on the port, expected `count` of them, each sending at once, where the kernel has
+// the option sending again within the bound, and leaving it to the game's rules to end a connection
+// whose data waits unacknowledged: the kernel's own give-up comes after the silence and every bound
+// of the lag.
 void expectEveryTuned(int port, size_t count) {
     const std::vector<int> sockets = connectionsOn(port);
     EXPECT_EQ(sockets.size(), count);
@@ -60,6 +62,12 @@ void expectEveryTuned(int port, size_t count) {
         socklen_t size = sizeof noDelay;
         ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
         EXPECT_NE(noDelay, 0) << "socket " << fd << " waits for ACKs (Nagle)";
+        unsigned giveUp = 0;
+        size = sizeof giveUp;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &giveUp, &size), 0);
+        EXPECT_EQ(giveUp, unsigned(peercost::kKernelGiveUp.count())) << "socket " << fd << "'s kernel give-up";
+        EXPECT_GT(giveUp, unsigned((peercost::kLagLongest + peercost::kLagLetGoApart).count()));
+        EXPECT_GT(giveUp, unsigned(peercost::kSilenceTimeout.count()));
         int longest = 0;
         size = sizeof longest;
         if (getsockopt(fd, IPPROTO_TCP, kTcpRetransmitLongestOption, &longest, &size) != 0) {
@@ -72,7 +80,7 @@ void expectEveryTuned(int port, size_t count) {
 
 }  // namespace
 
-TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnceAndAgainWithinTheBound) {
+TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnceAgainWithinTheBoundAndOutlastsTheGamesRules) {
     NativeMessages messages;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
@@ -87,7 +95,7 @@ TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnceAndAgainWithinTheBound) {
     expectEveryTuned(port, 2);
 }
 
-TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnceAndAgainWithinTheBound) {
+TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnceAgainWithinTheBoundAndOutlastsTheGamesRules) {
     NativeMessages messages;
     NetLoop loop;
     RelayStub relay;

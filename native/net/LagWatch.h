@@ -1,0 +1,55 @@
+#pragma once
+// The game's rule for a connection that lags (peercost::kLagNotice and on), one look at a time: a
+// lag past the notice is told; one past the let-go that still grows while the link carries, or one
+// past the longest, is a link that cannot carry the match. A dark link (no acknowledgement for a
+// while, a Wi-Fi drop) is not judged by its lag: the silence judges it. Pure: the times are given.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+#include "native/net/SendLag.h"
+
+struct LagBounds {
+    std::chrono::milliseconds notice, letGo, window, growth, dark, longest, apart;
+    // The game's (peercost); the ends read theirs through NativeSettings, where tests set others.
+    static LagBounds game();
+};
+
+class LagWatch {
+public:
+    using TimePoint = SendLag::TimePoint;
+    enum class State { Fine, Lagging, TooSlow };
+
+    explicit LagWatch(const LagBounds& bounds) : _bounds(bounds) {}
+    State look(TimePoint now, const SendLag::Reading& reading);
+    std::chrono::milliseconds lag() const { return _lag; }
+
+private:
+    struct Sample {
+        TimePoint at;
+        std::chrono::milliseconds lag;
+    };
+    LagBounds _bounds;
+    std::deque<Sample> _samples;  // the window's, and the newest before it
+    std::chrono::milliseconds _lag{0};
+    uint64_t _acked = 0;
+    bool _started = false;
+    TimePoint _advanced{};  // the last look that found something acknowledged, or nothing waiting
+    TimePoint _dark{};      // the last look that ended a gap of `dark` or more, or the first look
+};
+
+// A server's turns at letting a lagging peer go: one at a time, `apart` between them.
+class LagTurns {
+public:
+    explicit LagTurns(std::chrono::milliseconds apart) : _apart(apart) {}
+    bool mayLetGo(LagWatch::TimePoint now) const { return !_taken || now - _last >= _apart; }
+    void letGo(LagWatch::TimePoint now) {
+        _taken = true;
+        _last = now;
+    }
+
+private:
+    std::chrono::milliseconds _apart;
+    bool _taken = false;
+    LagWatch::TimePoint _last{};
+};

@@ -1,0 +1,38 @@
+#pragma once
+// How late a connection's peer is with what it is sent (peercost::kLagNotice): the age of the oldest
+// message its writer queued that the peer's TCP has not yet acknowledged, wherever the message waits,
+// in the writer's queue, in the kernel or on the link. The writer notes each message whose write
+// completed with the time it was queued; the socket's count of acknowledged bytes says which of those
+// the peer has. A descriptor that is no TCP socket (a test's socket pair) tells nothing of that: a
+// message written is taken as acknowledged. Loop thread of the writer.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+class SendLag {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Reading {
+        std::chrono::milliseconds lag{0};
+        uint64_t acked = 0;  // bytes the peer acknowledged so far: it grows while the link carries
+    };
+
+    // A message queued at `queuedAt` is written whole into the socket.
+    void written(int fd, TimePoint queuedAt);
+    // As of `now`; `oldestUnwritten` is when the oldest message still in the writer's queue was queued.
+    Reading look(int fd, TimePoint now, std::optional<TimePoint> oldestUnwritten);
+    void clear() { _marks.clear(); }
+
+    // Messages written and not yet acknowledged that are told apart; past it the newest mark stands for
+    // more of them, as old as the oldest of those (a lag never shown shorter than it is).
+    static constexpr size_t kMaxMarks = 4096;
+
+private:
+    struct Mark {
+        TimePoint queuedAt;
+        uint64_t end;  // where the message ends in the socket's count of bytes acknowledged
+    };
+    std::deque<Mark> _marks;
+    uint64_t _acked = 0;
+};

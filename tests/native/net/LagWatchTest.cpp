@@ -1,0 +1,126 @@
+// The game's rule for a lagging connection, look by look at the ends' pace (peercost::kLagTick), on
+// links of several kinds: told past the notice; let go only while a lag past the bound grows on a
+// link that carries, or past the longest; never for a dark link that comes back.
+#include "native/net/LagWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "game/base/PeerCosts.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// What a link shows at `seconds` into the case: its lag and how much it has acknowledged so far.
+struct Shown {
+    double lagSeconds;
+    uint64_t acked;
+};
+
+// Something acknowledged at every look.
+uint64_t everyLook(double seconds) { return uint64_t(std::lround(seconds / 0.25)); }
+
+struct Seen {
+    std::optional<double> lagging, tooSlow;  // the first look of each, seconds into the case
+};
+
+Seen watch(const std::function<Shown(double)>& link, double until) {
+    LagWatch watch(LagBounds::game());
+    const LagWatch::TimePoint start{};
+    Seen seen;
+    const double tick = std::chrono::duration<double>(peercost::kLagTick).count();
+    for (int i = 0; i * tick <= until; ++i) {
+        const double at = i * tick;
+        const Shown shown = link(at);
+        SendLag::Reading reading;
+        reading.lag = milliseconds(std::lround(shown.lagSeconds * 1000));
+        reading.acked = shown.acked;
+        const LagWatch::State state = watch.look(start + milliseconds(std::lround(at * 1000)), reading);
+        if (state != LagWatch::State::Fine && !seen.lagging) seen.lagging = at;
+        if (state == LagWatch::State::TooSlow) {
+            seen.tooSlow = at;
+            break;
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays) {
+    static_assert(peercost::kLagNotice.count() == 2000 && peercost::kLagLetGo.count() == 6000 &&
+                  peercost::kLagLongest.count() == 15000 && peercost::kLagDark.count() == 1500);
+    struct Case {
+        const char* what;
+        std::function<Shown(double)> link;
+        double until;
+        std::optional<double> lagging, tooSlow;
+    };
+    const std::vector<Case> cases = {
+        {"half a second behind for every second, acknowledging all the while",
+         [](double t) {
+             return Shown{t / 2, everyLook(t)};
+         },
+         60, 4.0, 12.0},
+        {"the same acknowledging once a second: the link still carries",
+         [](double t) {
+             return Shown{t / 2, uint64_t(t)};
+         },
+         60, 4.0, 12.0},
+        {"the same acknowledging once in two seconds: taken for dark, judged at the longest only",
+         [](double t) {
+             return Shown{t / 2, uint64_t(t / 2)};
+         },
+         60, 4.0, 30.0},
+        {"dark for 9 s, then drained at once",
+         [](double t) {
+             return t < 9 ? Shown{t, 0} : Shown{0, 100 + everyLook(t)};
+         },
+         60, 2.0, std::nullopt},
+        {"dark for 9 s, then drained over half a second",
+         [](double t) {
+             if (t < 9) return Shown{t, 0};
+             return t < 9.5 ? Shown{8, 100 + everyLook(t)} : Shown{0.05, 100 + everyLook(t)};
+         },
+         60, 2.0, std::nullopt},
+        {"7 s behind and catching up, as when another player left a shared link",
+         [](double t) {
+             return Shown{std::max(0.0, 7 - t / 10), everyLook(t)};
+         },
+         60, 0.0, std::nullopt},
+        {"creeping behind slower than the growth the rule asks for, up to the longest",
+         [](double t) {
+             return Shown{5 + t / 20, everyLook(t)};
+         },
+         300, 0.0, 200.0},
+        {"a round trip behind: a link that carries the match",
+         [](double t) {
+             return Shown{0.05, everyLook(t)};
+         },
+         60, std::nullopt, std::nullopt},
+        {"a second behind for a map now and then",
+         [](double t) {
+             return Shown{std::fmod(t, 10) < 2 ? 1.5 : 0.05, everyLook(t)};
+         },
+         60, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Seen seen = watch(c.link, c.until);
+        EXPECT_EQ(seen.lagging, c.lagging);
+        EXPECT_EQ(seen.tooSlow, c.tooSlow);
+    }
+}
+
+TEST(LagWatch, AServerLetsOneGoAtATime) {
+    LagTurns turns(peercost::kLagLetGoApart);
+    const LagWatch::TimePoint start{};
+    EXPECT_TRUE(turns.mayLetGo(start));
+    turns.letGo(start);
+    EXPECT_FALSE(turns.mayLetGo(start + peercost::kLagLetGoApart - milliseconds(1)));
+    EXPECT_TRUE(turns.mayLetGo(start + peercost::kLagLetGoApart));
+}
