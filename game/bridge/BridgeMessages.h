@@ -36,6 +36,10 @@ inline constexpr const char* kNativeServerHostError = "nativeServerHostError";
 inline constexpr const char* kNativeServerUserOpened = "nativeServerUserOpened";
 inline constexpr const char* kNativeServerUserClosed = "nativeServerUserClosed";
 inline constexpr const char* kNativeServerUserError = "nativeServerUserError";
+// How far a player's link lags behind what the host sends it (param::kLagMs, whole seconds of it past
+// peercost::kLagNotice, 0 once it no longer lags), as it changes; param::kClientUID names the player,
+// or is absent for the host's link to the relay, which carries every member.
+inline constexpr const char* kNativeServerUserLag = "nativeServerUserLag";
 // Platform to game: the device and its gamepads.
 inline constexpr const char* kNativeReceiveDeviceData = "nativeReceiveDeviceData";
 inline constexpr const char* kNativeReceiveDesktopGamepadAdded = "nativeReceiveDesktopGamepadAdded";
@@ -69,6 +73,7 @@ inline constexpr const char* kAngleDeg = "angleDeg";
 inline constexpr const char* kStrength = "strength";
 inline constexpr const char* kButton = "button";
 inline constexpr const char* kPress = "press";
+inline constexpr const char* kLagMs = "lagMs";
 }  // namespace param
 
 // param::kReason of a client's connection error: the host's messages piled up unread in the bridge
@@ -78,6 +83,10 @@ inline constexpr const char* kReasonHostSentTooMuch = "hostSentTooMuch";
 // param::kMessage of a client's close event when its host closed on purpose (it left the match or
 // quit): the reason of a LAN host's close, and the last frame a relay host sends its room.
 inline constexpr const char* kReasonHostLeft = "hostLeft";
+// The link lagged too far behind the match for too long (peercost::kLagLetGo): the reason of a LAN
+// host's close and of the frame a relay sends before it lets a member go, a client's close message
+// then; param::kReason of the host's report of the player it let go, and of its own relay link's end.
+inline constexpr const char* kReasonTooSlow = "tooSlow";
 
 // Where a host list came from (param::kOperator).
 inline constexpr const char* kHostListFromLan = "local-wifi";

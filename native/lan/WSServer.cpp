@@ -26,6 +26,7 @@
 #include "native/net/GameSockets.h"
 #include "native/net/Goodbyes.h"
 #include "native/net/HostAddresses.h"
+#include "native/net/LagWatch.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
@@ -122,11 +123,12 @@ public:
     // budgets it shares (budgetGroup); `opened`: when it was accepted, by the server's grace clock.
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
             asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince,
-            ConnectionPlaces::Clock::time_point opened)
+            ConnectionPlaces::Clock::time_point opened, const LagBounds& lagBounds)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
+          _lagWatch(lagBounds),
           _address(address),
           _group(std::move(group)),
           _idleSince(idleSince),
@@ -211,7 +213,7 @@ public:
         }
         (exempt ? _exemptBytes : _countedBytes) += text->size();
         if (asked) _askedBytes += text->size();
-        _queue.push_back({text, exempt, asked});
+        _queue.push_back({text, exempt, asked, std::chrono::steady_clock::now()});
         if (_queue.size() == 1) writeNext();
         return flooded ? Sent::Flooded : Sent::Queued;
     }
@@ -237,6 +239,27 @@ public:
         _open = false;
         closeSocket();
         if (!_queue.empty()) _queue.resize(1);
+    }
+
+    // How far behind what it is sent the peer is, as of `now` (LagWatch).
+    LagWatch::State lookAtLag(SendLag::TimePoint now) {
+        std::optional<SendLag::TimePoint> unwritten;
+        if (!_queue.empty()) unwritten = _queue.front().queuedAt;
+        return _lagWatch.look(now, _sendLag.look(socketHandle(), now, unwritten));
+    }
+    std::chrono::milliseconds lag() const { return _lagWatch.lag(); }
+    // The whole seconds of its lag the game was last told.
+    long long& toldLagSeconds() { return _toldLagSeconds; }
+
+    // Its link carries less than the match sends it: what waits beyond the message being written
+    // goes, so that the reason comes next, and nothing more is sent. Reports nothing more.
+    void letGo() {
+        playerLog(*_log,
+                  "WSServer: client %llu, which holds a seat, lags %.1f s behind what it is sent, its link carrying "
+                  "less than the match (%zu bytes waiting); let go",
+                  static_cast<unsigned long long>(_id), std::chrono::duration<double>(lag()).count(), pendingBytes());
+        if (_queue.size() > 1) _queue.resize(1);
+        shutdown(bridge::kReasonTooSlow);
     }
 
     // Closes with "going away" and the reason given, and reports nothing more. The close follows the
@@ -352,12 +375,15 @@ private:
                                 return self->closeSocket();  // the pending read reports it
                             }
                             const Queued& written = self->_queue.front();
+                            self->_sendLag.written(self->socketHandle(), written.queuedAt);
                             (written.exempt ? self->_exemptBytes : self->_countedBytes) -= written.text->size();
                             if (written.asked) self->_askedBytes -= written.text->size();
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
     }
+
+    int socketHandle() { return beast::get_lowest_layer(_ws).socket().native_handle(); }
 
     void closeSocket() {
         _joinTimer.cancel();
@@ -375,12 +401,16 @@ private:
         std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
         bool exempt = false;                      // let past the cap
         bool asked = false;                       // an answer to the peer's own request
+        SendLag::TimePoint queuedAt;
     };
 
     // Whether answers to its own requests, with `asking` more, fill more than half the queue's cap.
     bool causedOwnQueue(size_t asking) const { return _askedBytes + asking > peercost::kLanQueuedBytesPerPeer / 2; }
 
     std::deque<Queued> _queue;
+    SendLag _sendLag;  // what was written and not yet acknowledged
+    LagWatch _lagWatch;
+    long long _toldLagSeconds = 0;
     size_t _countedBytes = 0;  // of the queue, against the cap
     size_t _exemptBytes = 0;
     size_t _askedBytes = 0;  // of both, the answers to its own requests
@@ -408,13 +438,17 @@ class WSServer::Listener : public SessionOwner, public std::enable_shared_from_t
 public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
              std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace,
-             std::chrono::milliseconds newcomerGrace, BudgetClock budgetClock, GraceClock graceClock)
+             std::chrono::milliseconds newcomerGrace, const LagBounds& lagBounds, BudgetClock budgetClock,
+             GraceClock graceClock)
         : _acceptor(context),
           _retry(context),
+          _lagTimer(context),
           _reporter(std::move(reporter)),
           _joinTimeout(joinTimeout),
           _silence(silence),
           _places(kMaxConnections, kMaxConnectionsPerMachine, slotlessGrace, newcomerGrace),
+          _lagBounds(lagBounds),
+          _lagTurns(lagBounds.apart),
           _budgetClock(std::move(budgetClock)),
           _graceClock(std::move(graceClock)) {}
 
@@ -442,6 +476,7 @@ public:
             jsonParams({{bridge::param::kIpOrServiceName, jsonText("localhost:" + std::to_string(boundPort))},
                         {bridge::param::kPort, json_integer(boundPort)}}));
         accept();
+        watchLags();
     }
 
     void stop(std::chrono::milliseconds flush = peercost::kHostGoodbyeFlush) {
@@ -449,6 +484,7 @@ public:
         boost::system::error_code ignored;
         _acceptor.close(ignored);
         _retry.cancel();
+        _lagTimer.cancel();
         for (auto& session : _handshaking) session->shutdown();
         // The clients learn that the host closed on purpose, not that it was lost.
         for (auto& session : _clients) session->shutdown(bridge::kReasonHostLeft, flush);
@@ -575,6 +611,52 @@ private:
         blamed->closeSlowReader();
     }
 
+    // Every tick: each player's lag as the game is to show it, and the player whose link carries least
+    // of the match let go when one may be (LagTurns): on a link several players share, one fewer to
+    // send to may be all it takes. Peers without a seat have their queue's cap.
+    void watchLags() {
+        _lagTimer.expires_after(peercost::kLagTick);
+        _lagTimer.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
+            auto self = weak.lock();
+            if (error || !self || !self->_running) return;
+            self->lookAtLags(std::chrono::steady_clock::now());
+            self->watchLags();
+        });
+    }
+
+    void lookAtLags(SendLag::TimePoint now) {
+        std::shared_ptr<Session> slowest;
+        for (const auto& session : _clients) {
+            if (session->isOwn()) continue;
+            const LagWatch::State state = session->lookAtLag(now);
+            if (!session->holdsSlot()) continue;
+            tellLag(*session, state);
+            if (state == LagWatch::State::TooSlow && (!slowest || session->lag() > slowest->lag())) slowest = session;
+        }
+        if (!slowest || !_lagTurns.mayLetGo(now)) return;
+        _lagTurns.letGo(now);
+        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(slowest->lag()).count();
+        slowest->letGo();
+        forget(*slowest);
+        _reporter->send(bridge::kNativeServerUserClosed,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(*slowest))},
+                                    {bridge::param::kMessage,
+                                     jsonText("its link lags " + std::to_string(seconds) + " s behind the match")},
+                                    {bridge::param::kReason, jsonText(bridge::kReasonTooSlow)}}));
+    }
+
+    // The whole seconds past the notice, or none, when that changes.
+    void tellLag(Session& session, LagWatch::State state) {
+        const long long seconds = state == LagWatch::State::Fine
+                                      ? 0
+                                      : std::chrono::duration_cast<std::chrono::seconds>(session.lag()).count();
+        if (seconds == session.toldLagSeconds()) return;
+        session.toldLagSeconds() = seconds;
+        _reporter->send(bridge::kNativeServerUserLag,
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
+                                    {bridge::param::kLagMs, json_integer(seconds * 1000)}}));
+    }
+
     // Takes the session out of both lists; the caller holds it while it reports.
     std::shared_ptr<Session> forget(Session& session) {
         std::shared_ptr<Session> held = session.shared_from_this();
@@ -643,13 +725,15 @@ private:
                 tuneGameSocket(socket.native_handle());
                 // What a peer does not read then waits in its queue, where the cap sees it.
                 boost::system::error_code bufferError;
-                if (!own)
+                if (!own) {
                     socket.set_option(asio::socket_base::send_buffer_size(peercost::kLanPeerSendBufferBytes),
                                       bufferError);
+                    limitUnsentBytes(socket.native_handle(), peercost::kLanPeerUnsentBytes);
+                }
                 const auto now = self->_graceClock();
-                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
-                                                         budgetGroup(address, local), own,
-                                                         own ? now : self->_places.arrived(address, now), now);
+                auto session = std::make_shared<Session>(
+                    std::move(socket), self, self->_connectionLog, address, budgetGroup(address, local), own,
+                    own ? now : self->_places.arrived(address, now), now, self->_lagBounds);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);
             }
@@ -692,10 +776,13 @@ private:
 
     tcp::acceptor _acceptor;
     asio::steady_timer _retry;
+    asio::steady_timer _lagTimer;
     std::shared_ptr<NativeReporter> _reporter;
     std::chrono::milliseconds _joinTimeout;
     std::chrono::milliseconds _silence;
     ConnectionPlaces _places;
+    LagBounds _lagBounds;
+    LagTurns _lagTurns;
     std::shared_ptr<RateWindow> _connectionLog = std::make_shared<RateWindow>(peercost::kTransportLogLinesPerSecond);
     // Bytes of the messages the peers' queues hold, each message once however many peers it waits for.
     std::shared_ptr<size_t> _queuedBytes = std::make_shared<size_t>(0);
@@ -716,7 +803,8 @@ void WSServer::start(int port) {
     _reporter = std::make_shared<NativeReporter>();
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
                                            NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
-                                           NativeSettings::getNewcomerGrace(), _budgetClock, _graceClock);
+                                           NativeSettings::getNewcomerGrace(), NativeSettings::getLagBounds(),
+                                           _budgetClock, _graceClock);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

@@ -1,12 +1,5 @@
 #include "native/net/LagWatch.h"
 
-#include "game/base/PeerCosts.h"
-
-LagBounds LagBounds::game() {
-    return {peercost::kLagNotice, peercost::kLagLetGo,   peercost::kLagWindow,    peercost::kLagGrowth,
-            peercost::kLagDark,   peercost::kLagLongest, peercost::kLagLetGoApart};
-}
-
 LagWatch::State LagWatch::look(TimePoint now, const SendLag::Reading& reading) {
     if (!_started) {
         _started = true;

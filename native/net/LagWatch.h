@@ -7,13 +7,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "game/base/LagBounds.h"
 #include "native/net/SendLag.h"
-
-struct LagBounds {
-    std::chrono::milliseconds notice, letGo, window, growth, dark, longest, apart;
-    // The game's (peercost); the ends read theirs through NativeSettings, where tests set others.
-    static LagBounds game();
-};
 
 class LagWatch {
 public:

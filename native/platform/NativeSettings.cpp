@@ -15,6 +15,7 @@ struct Values {
     std::chrono::milliseconds newcomerGrace = peercost::kLanNewcomerGrace;
     std::chrono::milliseconds silenceTimeout = peercost::kSilenceTimeout;
     std::chrono::milliseconds goodbyeFlush = peercost::kHostGoodbyeFlush;
+    LagBounds lagBounds;
 };
 // Made on first use, so that a reader running before main (a static initialiser) finds the defaults.
 Values& values() {
@@ -43,3 +44,5 @@ std::chrono::milliseconds NativeSettings::getSilenceTimeout() { return values().
 void NativeSettings::setSilenceTimeout(std::chrono::milliseconds timeout) { values().silenceTimeout = timeout; }
 std::chrono::milliseconds NativeSettings::getGoodbyeFlush() { return values().goodbyeFlush; }
 void NativeSettings::setGoodbyeFlush(std::chrono::milliseconds flush) { values().goodbyeFlush = flush; }
+LagBounds NativeSettings::getLagBounds() { return values().lagBounds; }
+void NativeSettings::setLagBounds(const LagBounds& bounds) { values().lagBounds = bounds; }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "game/base/LagBounds.h"
+
 struct RelayAddress {
     std::string host;  // empty: not set, online play cannot connect
     int port = 3001;
@@ -48,6 +50,9 @@ public:
     // default peercost::kHostGoodbyeFlush.
     static std::chrono::milliseconds getGoodbyeFlush();
     static void setGoodbyeFlush(std::chrono::milliseconds flush);
+    // The bounds of a connection's lag (LagWatch), read by each end as it opens; by default the game's.
+    static LagBounds getLagBounds();
+    static void setLagBounds(const LagBounds& bounds);
 
     // How often the room list is asked for again.
     static std::chrono::milliseconds getRoomListInterval();

@@ -69,6 +69,7 @@ const char* const kNativeMessageNames[] = {
     bridge::kNativeServerUserOpened,
     bridge::kNativeServerUserClosed,
     bridge::kNativeServerUserError,
+    bridge::kNativeServerUserLag,
     bridge::kNativeReceiveDeviceData,
 };
 
@@ -223,16 +224,18 @@ WsPeer::~WsPeer() {
     _impl->ws.next_layer().close(ignored);
 }
 
-bool WsPeer::connect(const std::string& host, int port, const std::string& from) {
+bool WsPeer::connect(const std::string& host, int port, const std::string& from, int receiveBuffer) {
     beast::error_code error;
     tcp::resolver resolver(_impl->context);
     auto results = resolver.resolve(host, std::to_string(port), error);
-    if (!error && !from.empty()) {
+    if (!error && (!from.empty() || receiveBuffer > 0)) {
         tcp::socket& socket = _impl->ws.next_layer();
-        tcp::endpoint source(boost::asio::ip::make_address(from), 0);
-        socket.open(source.protocol(), error);
-        if (!error) socket.bind(source, error);
-        if (!error) socket.connect(results.begin()->endpoint(), error);
+        const tcp::endpoint target = results.begin()->endpoint();
+        socket.open(target.protocol(), error);
+        if (!error && receiveBuffer > 0)
+            socket.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer), error);
+        if (!error && !from.empty()) socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0), error);
+        if (!error) socket.connect(target, error);
     } else if (!error) {
         boost::asio::connect(_impl->ws.next_layer(), results, error);
     }
@@ -277,6 +280,11 @@ bool WsPeer::waitClosed(std::chrono::milliseconds timeout) {
         if (!read(text, std::chrono::milliseconds(millisecondsLeft(end) + 1))) return true;
     }
     return false;
+}
+
+std::string WsPeer::closeReason() const {
+    const websocket::close_reason& reason = _impl->ws.reason();
+    return std::string(reason.reason.data(), reason.reason.size());
 }
 
 // RawServer

@@ -70,8 +70,10 @@ class WsPeer {
 public:
     WsPeer();
     ~WsPeer();
-    // `from`: the local address to connect from (any loopback address, for a peer of another machine).
-    bool connect(const std::string& host, int port, const std::string& from = "");
+    // `from`: the local address to connect from (any loopback address, for a peer of another machine);
+    // `receiveBuffer`: the socket's receive buffer in bytes, small for a link that carries little while
+    // the peer reads little (0: the system's).
+    bool connect(const std::string& host, int port, const std::string& from = "", int receiveBuffer = 0);
     bool send(const std::string& text, bool binary = false);
     // The next text message; empty and false when none comes in time or the connection ended.
     bool read(std::string& text, std::chrono::milliseconds timeout = kWait);

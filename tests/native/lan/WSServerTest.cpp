@@ -879,3 +879,107 @@ TEST(WSClient, WhatWaitsForAStalledGameIsBoundedAndAHostPastItIsLeft) {
               1u);
     EXPECT_EQ(log.count("of the host's messages wait for the game"), 1);
 }
+
+// Players whose links carry less than the match sends them (a thin uplink) fall behind: past the
+// notice the game is told each one's lag, second by second, and once a lag past the bound still grows
+// while the link carries, the host lets that player go, one at a time, with the reason, which the
+// player reads after what was already on its way. A player that reads everything keeps its seat and
+// is told of no lag.
+TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOneAtATimeWithTheReason) {
+    struct Case {
+        const char* what;
+        size_t thin;                      // players reading a fifth of what they are sent
+        std::chrono::milliseconds apart;  // between two let go
+        size_t letGo;                     // of the thin ones, by the end
+    };
+    const std::vector<Case> cases = {
+        {"one thin player", 1, std::chrono::milliseconds(1000), 1},
+        {"two thin players, the next turn far off", 2, std::chrono::seconds(120), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The game's rule at a shorter scale.
+        LagBounds bounds;
+        bounds.notice = std::chrono::milliseconds(1000);
+        bounds.letGo = std::chrono::milliseconds(2000);
+        bounds.window = std::chrono::milliseconds(1000);
+        bounds.growth = std::chrono::milliseconds(200);
+        bounds.dark = std::chrono::milliseconds(800);
+        bounds.longest = std::chrono::seconds(60);
+        bounds.apart = c.apart;
+        NativeSettings::setLagBounds(bounds);
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        const int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        WsPeer reader;
+        std::vector<std::unique_ptr<WsPeer>> thin;
+        std::vector<std::string> ids;
+        // Each sends a message, as a game asks for a seat.
+        ASSERT_TRUE(reader.connect("127.0.0.1", port, "127.0.0.2"));
+        ASSERT_TRUE(reader.send("{}"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        const std::string readerId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+        for (size_t i = 0; i < c.thin; ++i) {
+            thin.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(thin.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(3 + i), 4096));
+            ASSERT_TRUE(thin.back()->send("{}"));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 2 + i));
+            ids.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+        }
+        std::vector<std::string> seated = ids;
+        seated.push_back(readerId);
+        server.setSlotHolders(seated);
+
+        auto letGoCount = [&](const NativeMessages& m) {
+            size_t count = 0;
+            for (const NativeMessage& closed : m.named(bridge::kNativeServerUserClosed))
+                count += closed.get("reason") == bridge::kReasonTooSlow;
+            return count;
+        };
+        // A frame's batch at a time; the reader reads each, the thin ones one in five.
+        const std::string batch(1024, 'b');
+        std::vector<bool> ended(c.thin, false);
+        std::vector<std::string> reasons(c.thin);
+        std::string text;
+        auto play = [&](int frames, bool untilLetGo) {
+            for (int frame = 0; frame < frames && !(untilLetGo && letGoCount(messages) >= c.letGo); ++frame) {
+                server.broadcastMessage(batch);
+                ASSERT_TRUE(reader.read(text));
+                ASSERT_EQ(text, batch);
+                for (size_t i = 0; i < c.thin; ++i) {
+                    if (frame % 5 == 0 && !ended[i] && !thin[i]->read(text)) ended[i] = true;
+                }
+                messages.pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        play(3000, true);
+        ASSERT_EQ(letGoCount(messages), c.letGo);
+        // The next turn's player, if any, still falls behind; it is not let go before its turn.
+        play(150, false);
+        EXPECT_EQ(letGoCount(messages), c.letGo);
+        size_t told = 0;
+        for (size_t i = 0; i < c.thin; ++i) {
+            SCOPED_TRACE(ids[i]);
+            bool lagTold = false;
+            for (const NativeMessage& lag : messages.named(bridge::kNativeServerUserLag))
+                lagTold = lagTold || (lag.get("clientUID") == ids[i] && std::stoll(lag.get("lagMs")) >= 1000);
+            EXPECT_TRUE(lagTold);
+            if (!endedFor(messages, ids[i])) continue;
+            // What was on its way, then the reason.
+            while (!ended[i] && thin[i]->read(text)) {
+            }
+            EXPECT_EQ(thin[i]->closeReason(), bridge::kReasonTooSlow);
+            EXPECT_EQ(log.count("WSServer: client " + ids[i] + ", which holds a seat, lags "), 1);
+            ++told;
+        }
+        EXPECT_EQ(told, c.letGo);
+        EXPECT_FALSE(endedFor(messages, readerId));
+        for (const NativeMessage& lag : messages.named(bridge::kNativeServerUserLag))
+            EXPECT_NE(lag.get("clientUID"), readerId);
+        server.stop();
+    }
+}

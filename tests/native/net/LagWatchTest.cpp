@@ -29,7 +29,7 @@ struct Seen {
 };
 
 Seen watch(const std::function<Shown(double)>& link, double until) {
-    LagWatch watch(LagBounds::game());
+    LagWatch watch(LagBounds{});
     const LagWatch::TimePoint start{};
     Seen seen;
     const double tick = std::chrono::duration<double>(peercost::kLagTick).count();
