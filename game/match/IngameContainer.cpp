@@ -21,6 +21,7 @@
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/IngameMenuLayer.h"
+#include "game/hud/LagNoticeLayer.h"
 #include "game/hud/MaskedLayer.h"
 #include "game/hud/MatchAnnouncements.h"
 #include "game/hud/PauseByHostLayer.h"
@@ -37,6 +38,7 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostSenders.h"
 #include "game/net/MatchData.h"
+#include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
 #include "game/world/MapLayer.h"
 #include "tern/action/ActionEase.h"
@@ -120,6 +122,12 @@ bool IngameContainer::initWithSize(tern::Size size) {
     if (top) {
         addChild(top, 0, kTagTopLayer);
         top->setPosition(tern::Vec2(0.0f, size.height - size.height / 6));
+    }
+    // Under the bar, in the middle: where a player looks who wonders why the match runs late.
+    if (LagNoticeLayer* notice = LagNoticeLayer::create(_currentMatch, _roles.session, _roles.server.linkLags())) {
+        addChild(notice, 0, kTagLagNotice);
+        const float covered = top ? top->getCoveredHeight() : 0.0f;
+        notice->setPosition(tern::Vec2(size.width / 2, size.height - covered - 12));
     }
     return true;
 }

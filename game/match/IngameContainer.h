@@ -36,6 +36,7 @@ public:
     static constexpr int kTagIngame = 5;
     static constexpr int kTagTopLayer = 7;
     static constexpr int kTagAlertTxt = 8;
+    static constexpr int kTagLagNotice = 9;
     // Drawing order: the world with the player markers over it (both in the clip layer, which limits
     // them to the map's rectangle on the screen: nothing of the match in the black beside a whole
     // map), then the score bar and all that comes later (overlays, banners) at 0 in the order they

@@ -36,6 +36,10 @@ const char* ConnectionLostLayer::titleFor(int loss) {
         return "THE HOST SENT TOO MUCH";
     case ServerModel::HOST_LEFT:
         return "THE HOST LEFT THE MATCH";
+    case ServerModel::LINK_TOO_SLOW:
+        return "YOUR LINK TO THE HOST WAS TOO SLOW";
+    case ServerModel::RELAY_LINK_TOO_SLOW:
+        return "YOUR LINK TO THE RELAY WAS TOO SLOW";
     default:
         return "SERVER CONNECTION LOST";
     }

@@ -2,7 +2,8 @@
 // Shown when a client's connection to the match host closes: everything behind is darkened and
 // cannot be touched, "SERVER CONNECTION LOST" (or, when the client gave up waiting for the host's
 // map, "THE HOST DID NOT SEND THE MATCH"; when it left a host whose messages piled up, "THE HOST SENT
-// TOO MUCH") above one button, "QUIT LEVEL", which leaves the match
+// TOO MUCH"; when its link lagged too far behind the match, "YOUR LINK TO THE HOST WAS TOO SLOW", or
+// on a relay host "YOUR LINK TO THE RELAY WAS TOO SLOW") above one button, "QUIT LEVEL", which leaves the match
 // and returns to the mode selection. Main thread only.
 #include "tern/ui/UIWidget.h"
 

@@ -103,12 +103,13 @@ void LevelObserver::onEscapeButtonPressed() {
 
 void LevelObserver::onConnectionToHostLost(int loss) {
     // Only a connection the platform reported lost (the host gone, or the host's own server or
-    // client), a host that left on purpose, or a client's giving up on a host that sent no map or
-    // too much, shows the screen; a host or a client that closed its match itself goes to a screen
-    // of its own.
+    // client), a host that left on purpose or let this client go for its lag, a relay host's own link
+    // lagging, or a client's giving up on a host that sent no map or too much, shows the screen; a host or a client
+    // that closed its match itself goes to a screen of its own.
     if (loss == ServerModel::LOST_BY_CLIENT || loss == ServerModel::LOST_BY_HOST ||
         loss == ServerModel::NO_MAP_FROM_HOST || loss == ServerModel::HOST_MAP_UNREADABLE ||
-        loss == ServerModel::HOST_SENT_TOO_MUCH || loss == ServerModel::HOST_LEFT) {
+        loss == ServerModel::HOST_SENT_TOO_MUCH || loss == ServerModel::HOST_LEFT ||
+        loss == ServerModel::LINK_TOO_SLOW || loss == ServerModel::RELAY_LINK_TOO_SLOW) {
         _flow.showConnectionLost(loss);
     }
 }

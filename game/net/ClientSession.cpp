@@ -49,6 +49,7 @@ void ClientSession::connectionOpened() {
 void ClientSession::close() {
     _hasConnection2Host = false;
     _pongDataList.clear();
+    _lastRoundTripMs = 0;
     _lastPingSequence = 1;
     _pingCountdown = 1.0f;
     _mapRequest.stop();
@@ -124,8 +125,15 @@ void ClientSession::pongReceived(int sequenceNum) {
     if (it == _pongDataList.end()) return;
     it->receivedTime = TimeUtil::msNowServer();
     const int64_t roundTrip = it->receivedTime - it->sentTime;
+    _lastRoundTripMs = std::max<int64_t>(roundTrip, 0);
     _pongDataList.erase(it);
     _events.dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
+}
+
+int64_t ClientSession::lagMs(int64_t nowMs) const {
+    int64_t lag = _lastRoundTripMs;
+    for (const PongData& waiting : _pongDataList) lag = std::max(lag, nowMs - waiting.sentTime);
+    return lag;
 }
 
 void ClientSession::takePongCommand(const rapidjson::Value& doc) {

@@ -59,6 +59,9 @@ public:
 
     void sendPingRequestToHost();
     void pongReceived(int sequenceNum);
+    // How far behind the match this peer's link to its host is, as its pings tell at `nowMs` (server
+    // clock): the oldest ping still unanswered, or the last answer's round trip; 0 before any ping.
+    int64_t lagMs(int64_t nowMs) const;
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 
     // Notes the gamepad as one this peer asked the host to seat, while the connection lasts.
@@ -93,6 +96,7 @@ private:
     // The number of the last ping sent: each connection's first ping is 2.
     int _lastPingSequence = 1;
     std::vector<PongData> _pongDataList;
+    int64_t _lastRoundTripMs = 0;
     int64_t _mapRequestTime = 0;  // local clock, ms, at the request's last try
     MapRequestTries _mapRequest;
 };

@@ -9,6 +9,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/PeerLogScope.h"
+#include "game/base/TimeUtil.h"
 #include "game/bridge/BridgeMessages.h"
 #include "game/bridge/NativeHelper.h"
 #include "game/net/NativeParams.h"
@@ -74,6 +75,7 @@ void ServerModel::registerNativeCallbacks(const char* group, tern::Node* target)
         {bridge::kNativeServerUserOpened, &ServerModel::onNativeServerUserOpened},
         {bridge::kNativeServerUserClosed, &ServerModel::onNativeServerUserClosed},
         {bridge::kNativeServerUserError, &ServerModel::onNativeServerUserError},
+        {bridge::kNativeServerUserLag, &ServerModel::onNativeServerUserLag},
     };
     for (const auto& callback : kCallbacks) {
         Handler handler = callback.second;
@@ -150,7 +152,7 @@ void ServerModel::sendHostListUpdate() {
 
 void ServerModel::closeAllConnections() { closeConnections(false); }
 
-void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
+void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss, ConnectionLoss hostLoss) {
     gameLog("ServerModel::closeAllConnections()");
     // A host that loses its own client or its server is told so like a client, unless it never
     // got as far as its own client. However it closes, its publication goes with the server:
@@ -162,6 +164,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     _match._isOnlineMultiplayer = false;
     _intake.forgetConnections();
     _clientIntake.clear();
+    _linkLags.clear();
     // A host whose own client never connected still holds a server on the platform side: it is
     // closed too, so that hosting can start again.
     if (!hasConnection2Host() && !_match.isHost()) return;
@@ -176,10 +179,7 @@ void ServerModel::closeConnections(bool lost, ConnectionLoss clientLoss) {
     sendMessageWithParams(bridge::kCppCloseAllConnections, tern::Value(tern::ValueMap()));
     // Only the platform's report of an end is a loss: a client that closes its connection itself
     // (leaving a match) has left, and goes to its own screen.
-    const ConnectionLoss loss = hostLost  ? LOST_BY_HOST
-                                : wasHost ? CLOSED_BY_HOST
-                                : lost    ? clientLoss
-                                          : CLOSED_BY_CLIENT;
+    const ConnectionLoss loss = hostLost ? hostLoss : wasHost ? CLOSED_BY_HOST : lost ? clientLoss : CLOSED_BY_CLIENT;
     dispatchEvent(EventNames::CONNECTION_TO_HOST_LOST, int(loss));
 }
 
@@ -229,7 +229,9 @@ void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value par
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
     const std::string message = NativeParams(params, "").textOr(bridge::param::kMessage, "");
     gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s", message.c_str());
-    closeClientConnection(message == bridge::kReasonHostLeft ? HOST_LEFT : LOST_BY_CLIENT);
+    closeClientConnection(message == bridge::kReasonHostLeft  ? HOST_LEFT
+                          : message == bridge::kReasonTooSlow ? LINK_TOO_SLOW
+                                                              : LOST_BY_CLIENT);
 }
 
 void ServerModel::closeClientConnection(ConnectionLoss loss) {
@@ -255,17 +257,19 @@ void ServerModel::onNativeServerHostStopped(tern::Ref*, tern::Value) {
 }
 
 void ServerModel::onNativeServerHostError(tern::Ref*, tern::Value params) {
-    const std::string error = NativeParams(params, "").textOr(bridge::param::kMessage, "");
+    const NativeParams in(params, "");
+    const std::string error = in.textOr(bridge::param::kMessage, "");
     gameLog("ServerModel::onNativeServerHostError: %s", error.c_str());
     if (_match.isHost() && _currentHostName.empty()) _hostStartError = error;
-    closeHost();
+    // The host's own link to the relay lagged too far behind the match: it is what ended it.
+    closeHost(in.textOr(bridge::param::kReason, "") == bridge::kReasonTooSlow ? RELAY_LINK_TOO_SLOW : LOST_BY_HOST);
 }
 
-void ServerModel::closeHost() {
+void ServerModel::closeHost(ConnectionLoss loss) {
     // A host that never reported running did not start; that is told before the connections
     // close, so that the hosting flow ends with an error rather than as a plain loss.
     if (_match.isHost() && _currentHostName.empty()) dispatchEvent(EventNames::LOCAL_HOST_START_FAILED);
-    closeConnections(true);
+    closeConnections(true, LOST_BY_CLIENT, loss);
 }
 
 void ServerModel::onNativeServerUserOpened(tern::Ref*, tern::Value params) {
@@ -294,8 +298,14 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         if (!in.ok()) return;
         // What it spent stays with its group.
         _intake.connectionClosed(clientUID);
+        _linkLags.forget(clientUID);
         if (!_match.getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
+    }
+    // The host's own transport let it go, its link lagging too far behind the match: the match screen
+    // names its players for a while.
+    if (NativeParams(params, "").textOr(bridge::param::kReason, "") == bridge::kReasonTooSlow) {
+        _linkLags.letGo(LinkLags::playerNumbersOf(_match.getArenaMatchData(), clientUID), TimeUtil::msNowServer());
     }
     // Why a player left the match, outside every gate: however many connections come and go, the log
     // says it. Seats are the game's to give, so these lines come at the game's pace.
@@ -314,6 +324,24 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         if (_intake.removeClientSlots(clientUID) > 0) _hostSenders.sendMatchFromHost();
     }
     PeerLogScope::forget(clientUID);
+}
+
+void ServerModel::onNativeServerUserLag(tern::Ref*, tern::Value params) {
+    if (!_match.isHost()) return;
+    const NativeParams in(params, "");
+    const std::string clientUID = in.textOr(bridge::param::kClientUID, "");
+    const int64_t lagMs = std::max<int64_t>(in.integerOr(bridge::param::kLagMs, 0), 0);
+    const bool lagged = _linkLags.lags(clientUID);
+    _linkLags.setLag(clientUID, lagMs);
+    if (lagged == (lagMs > 0)) return;
+    // When it begins and ends: the seconds between are the screen's. A peer's link decides when.
+    PeerLogScope scope(clientUID.empty() ? std::string(kRelayLogKey) : clientUID);
+    const std::string whose = clientUID.empty() ? "the relay link" : "client " + clientUID + "'s link";
+    if (lagMs > 0) {
+        gameLog("ServerModel: %s lags %lli s behind the match", whose.c_str(), static_cast<long long>(lagMs / 1000));
+    } else {
+        gameLog("ServerModel: %s no longer lags", whose.c_str());
+    }
 }
 
 void ServerModel::onNativeServerUserError(tern::Ref* sender, tern::Value params) {

@@ -25,7 +25,7 @@
 // in the model is the roles' life together: starting a host, publishing and browsing it, the
 // platform's callbacks, the frame's order and closing everything, and a few forwards to the session.
 //
-// Main thread only. The bridge runs the platform's callbacks (the twelve onNative... methods) from
+// Main thread only. The bridge runs the platform's callbacks (the thirteen onNative... methods) from
 // its queue before update() in every frame.
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@
 #include "game/net/CurrentMatch.h"
 #include "game/net/HostIntake.h"
 #include "game/net/HostSenders.h"
+#include "game/net/LinkLags.h"
 #include "rapidjson/fwd.h"
 #include "tern/base/Value.h"
 
@@ -62,8 +63,10 @@ public:
     ClientSession& session() { return _session; }
     HostIntake& intake() { return _intake; }
     ClientIntake& clientIntake() { return _clientIntake; }
+    // What the match screen tells of links that lag.
+    const LinkLags& linkLags() const { return _linkLags; }
 
-    // Registers the twelve platform callbacks with the bridge under `group`, each under its
+    // Registers the thirteen platform callbacks with the bridge under `group`, each under its
     // platform name (bridge::kNativeServerUserClosed -> onNativeServerUserClosed).
     void registerNativeCallbacks(const char* group, tern::Node* target);
 
@@ -96,7 +99,9 @@ public:
     // host's own closing is not a loss; the platform's report of an end is, and so is a client's
     // giving up on a host that sent no map (NO_MAP_FROM_HOST), or whose map it cannot read
     // (HOST_MAP_UNREADABLE), and its leaving a host whose messages piled up past what it reads
-    // (HOST_SENT_TOO_MUCH); a host that said it closes on purpose is gone too (HOST_LEFT).
+    // (HOST_SENT_TOO_MUCH); a host that said it closes on purpose is gone too (HOST_LEFT), and so is
+    // one that let this client go because its link lagged too far behind the match (LINK_TOO_SLOW),
+    // or a relay host's own link to the relay that did (RELAY_LINK_TOO_SLOW).
     enum ConnectionLoss {
         LOST_BY_CLIENT = 0,
         CLOSED_BY_HOST = 1,
@@ -105,7 +110,9 @@ public:
         NO_MAP_FROM_HOST = 4,
         HOST_MAP_UNREADABLE = 5,
         HOST_SENT_TOO_MUCH = 6,
-        HOST_LEFT = 7
+        HOST_LEFT = 7,
+        LINK_TOO_SLOW = 8,
+        RELAY_LINK_TOO_SLOW = 9
     };
     // Drops the match record and the online flag; when a connection was open or this process
     // hosted, also the host's publication, the role, the host's name, port and own client, the
@@ -135,6 +142,7 @@ public:
     void onNativeServerUserOpened(tern::Ref* sender, tern::Value params);
     void onNativeServerUserClosed(tern::Ref* sender, tern::Value params);
     void onNativeServerUserError(tern::Ref* sender, tern::Value params);
+    void onNativeServerUserLag(tern::Ref* sender, tern::Value params);
 
     // The envelope.
     // Handles one host command (every peer), counted by the client's intake against its frame: a
@@ -167,13 +175,15 @@ private:
 
     // closeAllConnections; `lost` when the platform reported the end (a host connected to itself
     // then posts LOST_BY_HOST and withdraws its publication, a client `clientLoss`).
-    void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT);
+    // `hostLoss` is what a host that lost its own client or server is told.
+    void closeConnections(bool lost, ConnectionLoss clientLoss = LOST_BY_CLIENT,
+                          ConnectionLoss hostLoss = LOST_BY_HOST);
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection(ConnectionLoss loss = LOST_BY_CLIENT);
     // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
-    // reported running, then closes everything.
-    void closeHost();
+    // reported running, then closes everything; a host that ran is told `loss`.
+    void closeHost(ConnectionLoss loss = LOST_BY_HOST);
     // A command of a known kind, as the client's intake hands it on.
     void applyHostCommand(const HostCommandKind& kind, const rapidjson::Value& doc);
     void sendHostListUpdate();
@@ -197,4 +207,5 @@ private:
     ClientSession _session;
     HostIntake _intake;
     ClientIntake _clientIntake;
+    LinkLags _linkLags;
 };

@@ -9,16 +9,20 @@
 
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/base/TimeUtil.h"
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/GameScreenAccouncement.h"
 #include "game/hud/IngameMenuLayer.h"
+#include "game/hud/LagNoticeLayer.h"
 #include "game/hud/PingLayer.h"
 #include "game/hud/PlayerMarkerLayer.h"
 #include "game/hud/TeamScoresLayer.h"
 #include "game/hud/TimeCounterLayer.h"
 #include "game/hud/TopLayer.h"
 #include "game/models/ScreenFlow.h"
+#include "game/net/ClientSession.h"
+#include "game/net/LinkLags.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/net/ServerModel.h"
@@ -166,6 +170,76 @@ TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
     scene->onExit();  // off stage: answers no longer reach it
     server->dispatchEvent(EventNames::PONG_RECEIVED, int64_t(7));
     EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");
+}
+
+// The notice under the bar, while a link lags: a client's own, as its pings tell (the oldest still
+// unanswered, else the last round trip); on a host, whose own pings say nothing of its players, each
+// lagging player's by the numbers of its players, its own relay link's, and the players it let go for
+// a few seconds.
+TEST_F(HudTest, TheLagNoticeSaysWhoseLinkLagsWhileItDoes) {
+    MatchData* record = game::test::makeHostMatch();
+    for (const char* pad : {"own", "far-a", "far-b"}) record->addGamepadIfAbsent(pad);
+    for (const char* pad : {"far-a", "far-b"}) record->joinPlayer(SLOT_TYPE_USER, pad, -1)->clientUID = "4";
+    record->joinPlayer(SLOT_TYPE_USER, "own", -1)->clientUID = "1";
+    ServerModel* server = ServerModel::sharedInstance();
+    {
+        SCOPED_TRACE("a client");
+        game::test::OwnMatch own(false, record);
+        ClientSession session(own, *server);
+        LinkLags lags;
+        LagNoticeLayer* notice = LagNoticeLayer::create(own, session, lags);
+        ASSERT_NE(notice, nullptr);
+        auto shown = [&] {
+            notice->update(0.016f);
+            return notice->getText();
+        };
+        EXPECT_EQ(shown(), "");
+        session.sendPingRequestToHost();
+        const int ping = session.getPendingPings().back().sequenceNum;
+        clock.advance(1999);
+        EXPECT_EQ(shown(), "");
+        clock.advance(1);
+        EXPECT_EQ(shown(), "YOUR LINK TO THE HOST LAGS 2 S");
+        clock.advance(1500);
+        EXPECT_EQ(shown(), "YOUR LINK TO THE HOST LAGS 3 S");
+        session.pongReceived(ping);
+        clock.advance(5000);
+        EXPECT_EQ(shown(), "YOUR LINK TO THE HOST LAGS 3 S") << "the last round trip, while no ping waits";
+        session.sendPingRequestToHost();
+        clock.advance(40);
+        session.pongReceived(session.getPendingPings().back().sequenceNum);
+        EXPECT_EQ(shown(), "");
+    }
+    {
+        SCOPED_TRACE("a host");
+        game::test::OwnMatch own(true, record);
+        ClientSession session(own, *server);
+        LinkLags lags;
+        LagNoticeLayer* notice = LagNoticeLayer::create(own, session, lags);
+        ASSERT_NE(notice, nullptr);
+        auto shown = [&] {
+            notice->update(0.016f);
+            return notice->getText();
+        };
+        session.sendPingRequestToHost();
+        clock.advance(5000);
+        EXPECT_EQ(shown(), "");
+        lags.setLag("4", 3000);
+        EXPECT_EQ(shown(), "P2 P3 LAG 3 S");
+        lags.setLag("", 4000);
+        EXPECT_EQ(shown(), "YOUR LINK TO THE RELAY LAGS 4 S\nP2 P3 LAG 3 S");
+        lags.setLag("1", 2000);
+        lags.setLag("", 0);
+        lags.setLag("4", 0);
+        EXPECT_EQ(shown(), "P1 LAGS 2 S");
+        lags.forget("1");
+        lags.letGo(LinkLags::playerNumbersOf(record, "4"), TimeUtil::msNowServer());
+        EXPECT_EQ(shown(), "P2 P3 LEFT: LINK TOO SLOW");
+        clock.advance(LinkLags::kLetGoShownMs - 1);
+        EXPECT_EQ(shown(), "P2 P3 LEFT: LINK TOO SLOW");
+        clock.advance(1);
+        EXPECT_EQ(shown(), "");
+    }
 }
 
 TEST_F(HudTest, CountdownShowsWaitThenEveryWholeSecondDownToOne) {

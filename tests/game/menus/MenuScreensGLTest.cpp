@@ -516,7 +516,8 @@ TEST_F(MenusGLTest, TheConnectionLostScreensLoneButtonIsReachedByTheFirstMoveAnd
 
 // A client that gave up waiting for the host's map is told so by the main screen's connection-lost
 // screen, in letters readable in the smallest window (1024 x 576, the design size scaled by 0.64),
-// with the same way back to the menus.
+// with the same way back to the menus; so is one let go because its link lagged too far behind, and
+// a relay host whose own link did.
 TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
     addMainScreen();
     run(1);
@@ -530,6 +531,8 @@ TEST_F(MenusGLTest, TheConnectionLostScreenSaysWhenTheHostSentNoMatch) {
         {ServerModel::HOST_SENT_TOO_MUCH, "THE HOST SENT TOO MUCH"},
         {ServerModel::LOST_BY_HOST, "SERVER CONNECTION LOST"},
         {ServerModel::HOST_MAP_UNREADABLE, "THE MAP OF THE HOST COULD NOT BE READ"},
+        {ServerModel::LINK_TOO_SLOW, "YOUR LINK TO THE HOST WAS TOO SLOW"},
+        {ServerModel::RELAY_LINK_TOO_SLOW, "YOUR LINK TO THE RELAY WAS TOO SLOW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -1025,8 +1028,8 @@ TEST_F(MenusGLTest, AClientThatCannotReadTheHostsMapLeavesForTheConnectionLostSc
     EXPECT_EQ(platform.count(bridge::kCppCloseAllConnections), 1u);
 }
 
-// A client whose host closed on purpose is told the host left; one whose connection went otherwise,
-// that it was lost.
+// A client whose host closed on purpose is told the host left; one its host let go for its lag, that
+// its link was too slow; one whose connection went otherwise, that it was lost.
 TEST_F(MenusGLTest, AClientIsToldWhetherItsHostLeftOrItsConnectionWasLost) {
     game::test::LoopbackPlatform platform{true};
     tern::RefPtr<LevelObserver> observer(LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(),
@@ -1041,6 +1044,7 @@ TEST_F(MenusGLTest, AClientIsToldWhetherItsHostLeftOrItsConnectionWasLost) {
     };
     const Case cases[] = {
         {bridge::kNativeClientReceiveCloseEventFromHost, bridge::kReasonHostLeft, "THE HOST LEFT THE MATCH"},
+        {bridge::kNativeClientReceiveCloseEventFromHost, bridge::kReasonTooSlow, "YOUR LINK TO THE HOST WAS TOO SLOW"},
         {bridge::kNativeClientReceiveCloseEventFromHost, "host closed", "SERVER CONNECTION LOST"},
         {bridge::kNativeClientReceiveErrorFromHost, "the host sent nothing for too long", "SERVER CONNECTION LOST"},
     };

@@ -507,3 +507,102 @@ TEST(ServerModel, AMapRequestEndsWithItsConnection) {
     EXPECT_EQ(TimeUtil::getServerTimeDiff(), 0);
     EXPECT_TRUE(log.contains("without a request"));
 }
+
+// The host's transport tells of each player's lagging link as it changes and of the players it let
+// go for it: the match screen's lines name them by their players' numbers, a lag no longer told goes,
+// and a client let go loses its seats like any leaver, its players named for a few seconds.
+TEST(ServerModel, AHostNamesThePlayersWhoseLinksLagAndThoseItLetGo) {
+    LoopbackPlatform platform(true);
+    GameClock clock;
+    tern::test::LogCapture log;
+    MatchData* match = game::test::makeHostMatch();
+    game::test::startLoopbackHost(match);
+    ServerModel* model = netModel();
+    for (const char* pad : {"p1", "p2"}) {
+        match->joinPlayer(SLOT_TYPE_USER, pad, -1)->clientUID = "4";
+        match->addGamepadIfAbsent(pad);
+    }
+    netFrame();
+    auto lines = [&] { return model->linkLags().lines(match, 0, TimeUtil::msNowServer()); };
+    auto lag = [](const char* clientUID, int lagMs) {
+        tern::ValueMap params{{bridge::param::kLagMs, tern::Value(lagMs)}};
+        if (clientUID) params[bridge::param::kClientUID] = tern::Value(clientUID);
+        LoopbackPlatform::inject(bridge::kNativeServerUserLag, params);
+        netFrame();
+    };
+    lag("4", 3000);
+    EXPECT_EQ(lines(), std::vector<std::string>{"P1 P2 LAG 3 S"});
+    lag("4", 4000);
+    lag(nullptr, 2000);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"YOUR LINK TO THE RELAY LAGS 2 S", "P1 P2 LAG 4 S"}));
+    lag(nullptr, 0);
+    EXPECT_EQ(log.count("client 4's link lags 3 s behind the match"), 1);
+    EXPECT_EQ(log.count("the relay link no longer lags"), 1);
+
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                             {{bridge::param::kClientUID, tern::Value("4")},
+                              {bridge::param::kMessage, tern::Value("its link lags 7 s behind the match")},
+                              {bridge::param::kReason, tern::Value(bridge::kReasonTooSlow)}});
+    netFrame();
+    EXPECT_EQ(match->getSeatsOfClient("4"), 0);
+    EXPECT_EQ(lines(), std::vector<std::string>{"P1 P2 LEFT: LINK TOO SLOW"});
+    EXPECT_TRUE(log.contains("client 4, which held 2 seats, left: its link lags 7 s behind the match"));
+    clock.advance(LinkLags::kLetGoShownMs);
+    EXPECT_TRUE(lines().empty());
+    // Not a host: the transport's word is no client's.
+    model->closeAllConnections();
+    lag("4", 3000);
+    EXPECT_TRUE(model->linkLags().lines(match, 0, TimeUtil::msNowServer()).empty());
+}
+
+// A client its host let go because its link lagged too far behind is told so, and so is a relay host
+// whose own link to the relay did; any other end is a lost connection.
+TEST(ServerModel, AnEndForALinkThatLaggedTooFarIsToldAsSuch) {
+    struct Case {
+        const char* what;
+        bool host;
+        const char* report;
+        tern::ValueMap params;
+        ServerModel::ConnectionLoss loss;
+    };
+    const std::vector<Case> cases = {
+        {"a client let go",
+         false,
+         bridge::kNativeClientReceiveCloseEventFromHost,
+         {{bridge::param::kMessage, tern::Value(bridge::kReasonTooSlow)}},
+         ServerModel::LINK_TOO_SLOW},
+        {"a client's connection closed",
+         false,
+         bridge::kNativeClientReceiveCloseEventFromHost,
+         {{bridge::param::kMessage, tern::Value("host closed")}},
+         ServerModel::LOST_BY_CLIENT},
+        {"a relay host's link lagging",
+         true,
+         bridge::kNativeServerHostError,
+         {{bridge::param::kMessage, tern::Value("relay connection: its link lags 7 s behind the match")},
+          {bridge::param::kReason, tern::Value(bridge::kReasonTooSlow)}},
+         ServerModel::RELAY_LINK_TOO_SLOW},
+        {"a relay host's link lost",
+         true,
+         bridge::kNativeServerHostError,
+         {{bridge::param::kMessage, tern::Value("relay connection: closed by the peer")}},
+         ServerModel::LOST_BY_HOST},
+    };
+    LoopbackPlatform platform(true);
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+        if (c.host) {
+            game::test::startLoopbackHost(game::test::makeHostMatch());
+        } else {
+            game::test::joinLoopbackHost();
+        }
+        ASSERT_TRUE(model->hasConnection2Host());
+        LoopbackPlatform::inject(c.report, c.params);
+        netFrame();
+        EXPECT_FALSE(model->hasConnection2Host());
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.loss));
+    }
+}
