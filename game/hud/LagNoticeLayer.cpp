@@ -1,6 +1,7 @@
 #include "game/hud/LagNoticeLayer.h"
 
 #include "game/base/GameLog.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/TimeUtil.h"
 #include "game/hud/HudSupport.h"
 #include "game/net/ClientSession.h"
@@ -42,10 +43,17 @@ void LagNoticeLayer::update(float) {
     // tells of: only a client's are its own link's word.
     const int64_t now = TimeUtil::msNowServer();
     const int64_t ownLag = _match.isHost() ? 0 : _session.lagMs(now);
+    // Past the notice, until back under half of it: a lag hovering at the bound does not blink.
+    const int64_t notice = peercost::kLagNotice.count();
+    _ownShown = ownLag >= notice || (_ownShown && ownLag >= notice / 2);
     std::string text;
-    for (const std::string& line : _lags.lines(_match.getArenaMatchData(), ownLag, now))
+    for (const std::string& line : _lags.lines(_match.getArenaMatchData(), _ownShown ? ownLag : 0, now))
         text += (text.empty() ? "" : "\n") + line;
-    if (text != _label->getString()) _label->setString(text);
+    if (text == _label->getString()) return;
+    // When it shows and when it goes; the seconds between are the screen's.
+    if (text.empty() || _label->getString().empty())
+        gameLog("LagNoticeLayer %s", text.empty() ? "cleared" : ("shows: " + text.substr(0, text.find('\n'))).c_str());
+    _label->setString(text);
 }
 
 void LagNoticeLayer::onEnter() {

@@ -1,6 +1,7 @@
 #pragma once
 // The match screen's notice of links that lag behind the match (LinkLags): short lines centred on its
-// own point, "YOUR LINK TO THE HOST LAGS 3 S" on a client whose pings come back late, and on a host
+// own point, "YOUR LINK TO THE HOST LAGS 3 S" on a client whose pings come back late (past
+// peercost::kLagNotice, until back under half of it), and on a host
 // each lagging player's ("P3 LAGS 4 S"), its own link to the relay's, and the players it let go ("P3
 // LEFT: LINK TOO SLOW"), each while it lasts. Looks every frame while on stage. None of the three it
 // reads is owned; all outlive the layer. Main thread only.
@@ -35,4 +36,5 @@ private:
     const ClientSession& _session;
     const LinkLags& _lags;
     tern::Label* _label = nullptr;  // a child
+    bool _ownShown = false;
 };

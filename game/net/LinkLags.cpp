@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/base/PeerCosts.h"
 #include "game/net/MatchData.h"
 #include "game/net/PlayerSlotData.h"
 
@@ -40,7 +39,7 @@ void LinkLags::clear() {
 
 std::vector<std::string> LinkLags::lines(MatchData* match, int64_t ownLagMs, int64_t nowMs) const {
     std::vector<std::string> lines;
-    if (ownLagMs >= peercost::kLagNotice.count()) lines.push_back("YOUR LINK TO THE HOST LAGS " + seconds(ownLagMs));
+    if (ownLagMs > 0) lines.push_back("YOUR LINK TO THE HOST LAGS " + seconds(ownLagMs));
     for (const auto& [clientUID, lagMs] : _lags) {
         if (clientUID.empty()) {
             lines.push_back("YOUR LINK TO THE RELAY LAGS " + seconds(lagMs));

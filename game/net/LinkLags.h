@@ -25,7 +25,7 @@ public:
     void letGo(const std::vector<int>& playerNumbers, int64_t nowMs);
     void clear();
 
-    // The notice's lines: this peer's own link past the notice (`ownLagMs`, 0 when not measured), the
+    // The notice's lines: this peer's own link's lag when it is to show (`ownLagMs`, 0 when not), the
     // relay link's, each lagging client's players ("P3 LAGS 4 S"), then those let go lately.
     std::vector<std::string> lines(MatchData* match, int64_t ownLagMs, int64_t nowMs) const;
     // The numbers of a client's players, as the markers above them show them ("P3" is 3).

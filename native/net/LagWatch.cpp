@@ -14,10 +14,11 @@ LagWatch::State LagWatch::look(TimePoint now, const SendLag::Reading& reading) {
     _samples.push_back({now, reading.lag});
     while (_samples.size() > 1 && _samples[1].at <= now - _bounds.window) _samples.pop_front();
 
+    _lagging = _lag >= _bounds.notice || (_lagging && _lag >= _bounds.notice / 2);
     if (_lag >= _bounds.longest) return State::TooSlow;
     const Sample& base = _samples.front();
     const bool growing = base.at <= now - _bounds.window && _lag - base.lag >= _bounds.growth;
     const bool carried = now - _dark >= _bounds.window;
     if (_lag >= _bounds.letGo && growing && carried) return State::TooSlow;
-    return _lag >= _bounds.notice ? State::Lagging : State::Fine;
+    return _lagging ? State::Lagging : State::Fine;
 }

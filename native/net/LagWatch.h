@@ -1,6 +1,7 @@
 #pragma once
 // The game's rule for a connection that lags (peercost::kLagNotice and on), one look at a time: a
-// lag past the notice is told; one past the let-go that still grows while the link carries, or one
+// lag past the notice is told until it is back under half the notice (so that one hovering at the
+// bound does not come and go at every look); one past the let-go that still grows while the link carries, or one
 // past the longest, is a link that cannot carry the match. A dark link (no acknowledgement for a
 // while, a Wi-Fi drop) is not judged by its lag: the silence judges it. Pure: the times are given.
 #include <chrono>
@@ -27,6 +28,7 @@ private:
     LagBounds _bounds;
     std::deque<Sample> _samples;  // the window's, and the newest before it
     std::chrono::milliseconds _lag{0};
+    bool _lagging = false;  // past the notice, and not yet back under half of it
     uint64_t _acked = 0;
     bool _started = false;
     TimePoint _advanced{};  // the last look that found something acknowledged, or nothing waiting

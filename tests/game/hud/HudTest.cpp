@@ -173,9 +173,9 @@ TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
 }
 
 // The notice under the bar, while a link lags: a client's own, as its pings tell (the oldest still
-// unanswered, else the last round trip); on a host, whose own pings say nothing of its players, each
-// lagging player's by the numbers of its players, its own relay link's, and the players it let go for
-// a few seconds.
+// unanswered, else the last round trip), from the notice's bound until back under half of it; on a host, whose own
+// pings say nothing of its players, each lagging player's by the numbers of its players, its own relay link's, and the
+// players it let go for a few seconds.
 TEST_F(HudTest, TheLagNoticeSaysWhoseLinkLagsWhileItDoes) {
     MatchData* record = game::test::makeHostMatch();
     for (const char* pad : {"own", "far-a", "far-b"}) record->addGamepadIfAbsent(pad);
@@ -205,6 +205,11 @@ TEST_F(HudTest, TheLagNoticeSaysWhoseLinkLagsWhileItDoes) {
         session.pongReceived(ping);
         clock.advance(5000);
         EXPECT_EQ(shown(), "YOUR LINK TO THE HOST LAGS 3 S") << "the last round trip, while no ping waits";
+        // Back under the notice, but not under half of it: still shown, with its seconds.
+        session.sendPingRequestToHost();
+        clock.advance(1500);
+        session.pongReceived(session.getPendingPings().back().sequenceNum);
+        EXPECT_EQ(shown(), "YOUR LINK TO THE HOST LAGS 1 S");
         session.sendPingRequestToHost();
         clock.advance(40);
         session.pongReceived(session.getPendingPings().back().sequenceNum);

@@ -25,7 +25,9 @@ struct Shown {
 uint64_t everyLook(double seconds) { return uint64_t(std::lround(seconds / 0.25)); }
 
 struct Seen {
-    std::optional<double> lagging, tooSlow;  // the first look of each, seconds into the case
+    // The first look of each, seconds into the case; fine again: the first look after lagging that
+    // was not.
+    std::optional<double> lagging, tooSlow, fineAgain;
 };
 
 Seen watch(const std::function<Shown(double)>& link, double until) {
@@ -41,6 +43,7 @@ Seen watch(const std::function<Shown(double)>& link, double until) {
         reading.acked = shown.acked;
         const LagWatch::State state = watch.look(start + milliseconds(std::lround(at * 1000)), reading);
         if (state != LagWatch::State::Fine && !seen.lagging) seen.lagging = at;
+        if (state == LagWatch::State::Fine && seen.lagging && !seen.fineAgain) seen.fineAgain = at;
         if (state == LagWatch::State::TooSlow) {
             seen.tooSlow = at;
             break;
@@ -58,7 +61,7 @@ TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays
         const char* what;
         std::function<Shown(double)> link;
         double until;
-        std::optional<double> lagging, tooSlow;
+        std::optional<double> lagging, tooSlow, fineAgain = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"half a second behind for every second, acknowledging all the while",
@@ -80,13 +83,13 @@ TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays
          [](double t) {
              return t < 9 ? Shown{t, 0} : Shown{0, 100 + everyLook(t)};
          },
-         60, 2.0, std::nullopt},
+         60, 2.0, std::nullopt, 9.0},
         {"dark for 9 s, then drained over half a second",
          [](double t) {
              if (t < 9) return Shown{t, 0};
              return t < 9.5 ? Shown{8, 100 + everyLook(t)} : Shown{0.05, 100 + everyLook(t)};
          },
-         60, 2.0, std::nullopt},
+         60, 2.0, std::nullopt, 9.5},
         {"7 s behind and catching up, as when another player left a shared link",
          [](double t) {
              return Shown{std::max(0.0, 7 - t / 10), everyLook(t)};
@@ -102,17 +105,24 @@ TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays
              return Shown{0.05, everyLook(t)};
          },
          60, std::nullopt, std::nullopt},
-        {"a second behind for a map now and then",
+        {"a second and a half behind for a map now and then",
          [](double t) {
              return Shown{std::fmod(t, 10) < 2 ? 1.5 : 0.05, everyLook(t)};
          },
          60, std::nullopt, std::nullopt},
+        {"hovering at the notice for 8 s, then a round trip behind: told once, for all of it",
+         [](double t) {
+             if (t < 2 || t >= 10) return Shown{0.05, everyLook(t)};
+             return Shown{everyLook(t) % 2 == 0 ? 2.1 : 1.9, everyLook(t)};
+         },
+         60, 2.0, std::nullopt, 10.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Seen seen = watch(c.link, c.until);
         EXPECT_EQ(seen.lagging, c.lagging);
         EXPECT_EQ(seen.tooSlow, c.tooSlow);
+        EXPECT_EQ(seen.fineAgain, c.fineAgain);
     }
 }
 
