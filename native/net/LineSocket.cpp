@@ -123,20 +123,36 @@ void LineSocket::write(std::string bytes) {
         return end("send queue full");
     }
     _pendingBytes += bytes.size();
-    _queue.push_back(std::move(bytes));
+    _queue.push_back({std::move(bytes), std::chrono::steady_clock::now()});
     if (_queue.size() == 1 && _open) writeNext();
+}
+
+SendLag::Reading LineSocket::lookAtLag(SendLag::TimePoint now) {
+    std::optional<SendLag::TimePoint> unwritten;
+    if (!_queue.empty()) unwritten = _queue.front().queuedAt;
+    return _sendLag.look(_socket.native_handle(), now, unwritten);
+}
+
+void LineSocket::dropQueued() {
+    // The front may be being written: its bytes stay until that write ends.
+    const size_t keep = _open && !_queue.empty() ? 1 : 0;
+    while (_queue.size() > keep) {
+        _pendingBytes -= _queue.back().bytes.size();
+        _queue.pop_back();
+    }
 }
 
 void LineSocket::writeNext() {
     auto self = shared_from_this();
-    asio::async_write(_socket, asio::buffer(_queue.front()), [self](const boost::system::error_code& error, size_t) {
+    asio::async_write(_socket, asio::buffer(_queue.front().bytes), [self](const boost::system::error_code& error, size_t) {
         if (self->_closing) {
             if (error) return self->finishClosing();
         } else {
             if (self->_closed) return;
             if (error) return self->end(error.message());
+            self->_sendLag.written(self->_socket.native_handle(), self->_queue.front().queuedAt);
         }
-        self->_pendingBytes -= self->_queue.front().size();
+        self->_pendingBytes -= self->_queue.front().bytes.size();
         self->_queue.pop_front();
         if (!self->_queue.empty()) return self->writeNext();
         if (self->_closing) self->allWritten();
@@ -154,9 +170,9 @@ void LineSocket::closeAfter(std::string last, std::chrono::milliseconds bound) {
     // what waits behind it goes.
     const bool writing = !_queue.empty();
     if (writing) _queue.resize(1);
-    _pendingBytes = writing ? _queue.front().size() : 0;
+    _pendingBytes = writing ? _queue.front().bytes.size() : 0;
     _pendingBytes += last.size();
-    _queue.push_back(std::move(last));
+    _queue.push_back({std::move(last), std::chrono::steady_clock::now()});
     if (!writing) writeNext();
     ++_timeoutGeneration;
     _timer.cancel();

@@ -17,6 +17,7 @@
 #include "game/base/RateLimiter.h"
 #include "native/net/Goodbyes.h"
 #include "native/net/RelayFraming.h"
+#include "native/net/SendLag.h"
 
 class LineSocket : public std::enable_shared_from_this<LineSocket> {
 public:
@@ -44,6 +45,10 @@ public:
     void setReadTimeout(std::chrono::milliseconds first, std::chrono::milliseconds extension);
     // Queues the bytes as they are (the caller adds the line end).
     void write(std::string bytes);
+    // How far behind what it is sent the peer is (SendLag), as of `now` on the steady clock.
+    SendLag::Reading lookAtLag(SendLag::TimePoint now);
+    // Lets go of what waits beyond the bytes being written, so that what is written next goes soon.
+    void dropQueued();
     void close();
     // Closes after a last message: what waits unwritten is let go, `last` follows the line being
     // written, then the sending side ends and the socket closes once the peer has closed too, or
@@ -72,7 +77,12 @@ private:
     boost::asio::steady_timer _timer;
     LineReader _reader;
     std::array<char, 8192> _chunk{};
-    std::deque<std::string> _queue;
+    struct Queued {
+        std::string bytes;
+        SendLag::TimePoint queuedAt;
+    };
+    std::deque<Queued> _queue;
+    SendLag _sendLag;
     size_t _pendingBytes = 0;
     std::chrono::milliseconds _timeout{0};
     std::chrono::milliseconds _extension{0};

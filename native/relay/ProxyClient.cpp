@@ -46,13 +46,14 @@ protected:
             if (_own) writeLine(_hostUID + ";" + OwnConnections::kRoomClaimPrefix + claim + "!");
             reporter().send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
         } else if (b == "close" && a == _hostUID) {
-            reporter().send(
-                bridge::kNativeClientReceiveCloseEventFromHost,
-                jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
-                            {bridge::param::kMessage, jsonText(_hostLeft ? bridge::kReasonHostLeft : "host closed")}}));
-        } else if (b == bridge::kReasonHostLeft && !_hostUID.empty() && a == _hostUID) {
-            // The host closes on purpose; the end of its link follows.
-            _hostLeft = true;
+            reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
+                            jsonParams({{bridge::param::kClientUID, jsonText(_hostUID)},
+                                        {bridge::param::kMessage, jsonText(_why.empty() ? "host closed" : _why)}}));
+        } else if ((b == bridge::kReasonHostLeft || b == bridge::kReasonTooSlow) && !_hostUID.empty() &&
+                   a == _hostUID) {
+            // The host closes on purpose, or the relay lets this member go for its lag: the end of the
+            // link follows.
+            _why = b;
         } else if (b == "open" || b == "rooms" || b == bridge::kKeepOpen) {
             // Not for members, or only keeping the link open.
         } else if (!_hostUID.empty() && a == _hostUID) {
@@ -62,6 +63,15 @@ protected:
     }
 
     void onTick(TimePoint now) override {
+        // What this member sends waits too long for the relay: its link cannot carry the match. The
+        // host's own member shares its host's link, which its host judges.
+        if (!_own && lookAtLag() == LagWatch::State::TooSlow) {
+            _why = bridge::kReasonTooSlow;
+            dropQueued();
+            return end("its link lags " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lag()).count()) +
+                       " s behind the match");
+        }
         if (_hostUID.empty()) {
             if (now - connectedAt() >= peercost::kRelayGreetingWait) {
                 const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(peercost::kRelayGreetingWait);
@@ -76,7 +86,7 @@ protected:
 
     void onEnded(const std::string& why) override {
         json_t* host = _hostUID.empty() ? nullptr : jsonText(_hostUID);
-        const std::string message = _hostLeft ? std::string(bridge::kReasonHostLeft) : "client closed: " + why;
+        const std::string message = _why.empty() ? "client closed: " + why : _why;
         reporter().send(bridge::kNativeClientReceiveCloseEventFromHost,
                         jsonParams({{bridge::param::kClientUID, host}, {bridge::param::kMessage, jsonText(message)}}));
     }
@@ -93,8 +103,10 @@ private:
     std::string _room;
     const std::chrono::milliseconds _silence;
     std::string _hostUID;
-    bool _own = false;       // this process hosts the room
-    bool _hostLeft = false;  // the host said it closes on purpose
+    bool _own = false;  // this process hosts the room
+    // Why the link ends, as the game is to be told: the host said it closes on purpose, or the relay
+    // (or this end) lets this member go for its lag; empty for a connection that is lost.
+    std::string _why;
     TimePoint _keptOpen{};
 };
 

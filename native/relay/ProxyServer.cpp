@@ -149,7 +149,12 @@ protected:
         if (b == "open") {
             opened(a, announcedAddress(fields), now);
         } else if (b == "close") {
-            closed(a, "closed");
+            closed(a, member != _open.end() && member->second.tooSlow ? "its link lagged too far behind the match"
+                                                                      : "closed");
+        } else if (b == bridge::kReasonTooSlow) {
+            // The relay lets the member go, its link lagging behind what it is sent; its close follows.
+            // A member saying so of itself changes only the words of its own leaving.
+            if (member != _open.end()) member->second.tooSlow = true;
         } else if (member == _open.end() || b == bridge::kKeepOpen || ownKeepOpen) {
             // Not in the room (it left, or was never announced), or only keeping its link open.
         } else if (a != _ownClient && !_shares.take(a, bytes, now)) {
@@ -175,6 +180,7 @@ protected:
         // notice, heard as it comes, starts the watch afresh.
         setSilence(_open.empty() ? std::chrono::milliseconds{0} : _silence);
         if (_room.empty()) return;
+        if (!watchLinkLag()) return;
         if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
             writeMessage(std::string("*;") + bridge::kKeepOpen + "!");
@@ -214,6 +220,29 @@ protected:
                 std::chrono::duration<double>(_peaks.behind).count(), _peaks.sending, _peaks.member);
         }
         _peaks = Peaks{now};
+    }
+
+    // The host's link to the relay carries every member's messages: past the notice the game is told
+    // its lag; one that cannot carry the match while players hold seats is ended, since none of them
+    // can be served over it. False once it is.
+    bool watchLinkLag() {
+        const LagWatch::State state = lookAtLag();
+        const long long seconds =
+            state == LagWatch::State::Fine ? 0 : std::chrono::duration_cast<std::chrono::seconds>(lag()).count();
+        if (seconds != _toldLinkLag) {
+            _toldLinkLag = seconds;
+            reporter().send(bridge::kNativeServerUserLag,
+                            jsonParams({{bridge::param::kLagMs, json_integer(seconds * 1000)}}));
+        }
+        if (state != LagWatch::State::TooSlow || _slotHolders.empty()) return true;
+        _tooSlow = true;
+        nativeLog(
+            "ProxyServer: the link to the relay lags %lld s behind what the host sends, carrying less than "
+            "the match; ended",
+            seconds);
+        dropQueued();
+        end("its link lags " + std::to_string(seconds) + " s behind the match");
+        return false;
     }
 
     void created(const std::string& room) {
@@ -411,6 +440,7 @@ protected:
     void closed(const std::string& member, const std::string& why) {
         auto found = _open.find(member);
         if (found == _open.end()) return;
+        const bool tooSlow = found->second.tooSlow;
         _places.left(found->second.address, now());
         _open.erase(found);
         _shares.leave(member);
@@ -429,8 +459,10 @@ protected:
             nativeLog("ProxyServer: %s left, %s (%llu more joins or leaves since the last line)", member.c_str(),
                       why.c_str(), static_cast<unsigned long long>(held));
         }
-        reporter().send(bridge::kNativeServerUserClosed, jsonParams({{bridge::param::kClientUID, jsonText(member)},
-                                                                     {bridge::param::kMessage, jsonText(why)}}));
+        json_t* params =
+            jsonParams({{bridge::param::kClientUID, jsonText(member)}, {bridge::param::kMessage, jsonText(why)}});
+        if (tooSlow) json_object_set_new(params, bridge::param::kReason, jsonText(bridge::kReasonTooSlow));
+        reporter().send(bridge::kNativeServerUserClosed, params);
     }
 
     // The member is gone for good: its later frames, an "open" among them, are dropped.
@@ -475,8 +507,9 @@ protected:
     }
 
     void onEnded(const std::string& why) override {
-        reporter().send(bridge::kNativeServerHostError,
-                        jsonParams({{bridge::param::kMessage, jsonText("relay connection: " + why)}}));
+        json_t* params = jsonParams({{bridge::param::kMessage, jsonText("relay connection: " + why)}});
+        if (_tooSlow) json_object_set_new(params, bridge::param::kReason, jsonText(bridge::kReasonTooSlow));
+        reporter().send(bridge::kNativeServerHostError, params);
     }
 
 private:
@@ -500,6 +533,7 @@ private:
         std::optional<TimePoint> asked;
         bool spoke = false;
         uint64_t order = 0;
+        bool tooSlow = false;  // the relay said it lets the member go for its lag
     };
     // The members in the room, as the relay announced them.
     std::unordered_map<std::string, Member> _open;
@@ -528,6 +562,8 @@ private:
     uint64_t _nextOrder = 0;
     TimePoint _readUpTo{};  // of the own member's newest keep-open read
     TimePoint _keptOpen{};
+    long long _toldLinkLag = 0;                                    // whole seconds the game was last told
+    bool _tooSlow = false;                                         // the link was ended for its lag
     RateWindow _memberLog{peercost::kTransportLogLinesPerSecond};  // joins, leaves and claims
     RateWindow _shareLog;
 };

@@ -115,6 +115,16 @@ void RelayLink::end(const std::string& why) {
     onEnded(why);
 }
 
+LagWatch::State RelayLink::lookAtLag() {
+    const auto at = std::chrono::steady_clock::now();
+    if (!_socket || _ended || !_socket->isOpen()) return _lagWatch.look(at, SendLag::Reading{});
+    return _lagWatch.look(at, _socket->lookAtLag(at));
+}
+
+void RelayLink::dropQueued() {
+    if (_socket) _socket->dropQueued();
+}
+
 void RelayLink::writeLine(const std::string& text, const char* logPrefix) {
     if (!_socket || _ended) return;
     std::string prefix = logPrefix ? logPrefix : std::string(_owner) + " send:";

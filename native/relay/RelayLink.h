@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/base/RateLimiter.h"
+#include "native/net/LagWatch.h"
 #include "native/net/RelayFraming.h"
 #include "native/platform/NativeSettings.h"
 
@@ -67,6 +68,12 @@ protected:
     // "9.5 s", "8 s": a time as the link's messages name it.
     static std::string secondsText(std::chrono::milliseconds time);
     TimePoint connectedAt() const { return _connectedAt; }
+    // How far behind what this end sends the relay is (LagWatch), by the steady clock whatever the
+    // link's clock; a link not (or no longer) connected lags not at all.
+    LagWatch::State lookAtLag();
+    std::chrono::milliseconds lag() const { return _lagWatch.lag(); }
+    // Lets go of what waits to be written beyond what is being written: the line written next goes soon.
+    void dropQueued();
     NativeReporter& reporter() { return *_reporter; }
     const RelayAddress& relay() const { return _relay; }
     const char* _owner;
@@ -86,6 +93,7 @@ private:
     Clock _clock;
     boost::asio::steady_timer _timer;
     std::chrono::milliseconds _silence{0};
+    LagWatch _lagWatch{NativeSettings::getLagBounds()};
     TimePoint _connectedAt{};
     TimePoint _heard{};  // the last line, or the start
     bool _ended = false;

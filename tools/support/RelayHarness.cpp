@@ -17,9 +17,11 @@
 #include <optional>
 
 #include "game/base/PeerCosts.h"
+#include "game/bridge/BridgeMessages.h"
 #include "native/lan/ConnectionPlaces.h"
 #include "native/net/BudgetGroups.h"
 #include "native/net/GameSockets.h"
+#include "native/net/LagWatch.h"
 #include "native/net/RelayFraming.h"
 #include "tools/support/LoopbackSocket.h"
 
@@ -74,10 +76,14 @@ struct RelayHarness::State {
     struct Waiting {
         std::shared_ptr<const std::string> bytes;
         int owner = 0;
+        SendLag::TimePoint queuedAt;  // by the steady clock, whatever the budgets' clock
     };
     struct Member {
         Member(const Limits& limits, Clock::time_point now)
-            : lines(limits.maxLineBytes), frames(limits.maxLineBytes), budget(limits, now) {}
+            : lines(limits.maxLineBytes),
+              frames(limits.maxLineBytes),
+              budget(limits, now),
+              lagWatch(limits.lagBounds) {}
         int fd = -1;
         int serial = 0;
         std::string id;
@@ -102,6 +108,10 @@ struct RelayHarness::State {
         double linkAllowance = 0;
         Clock::time_point linkRefilled{};
         bool throttled = false;
+        SendLag sendLag;  // what was written and not yet acknowledged
+        LagWatch lagWatch;
+        // Let go for its lag: sent nothing more, and dropped once its "tooSlow" is out (or after a while).
+        std::optional<SendLag::TimePoint> leaving;
         size_t inputBytes() const { return lines.pendingBytes() + frames.size(); }
     };
     // The places an address holds without a break: one taken again within the grace goes on with it.
@@ -201,6 +211,11 @@ struct RelayHarness::State {
     }
     void keepWithinLimits(Member* addressee);
     void drop(int fd);
+    // Each member's lag, every peercost::kLagTick: one whose link cannot carry what it is sent goes.
+    void watchLags();
+    void letGo(Member& member);
+    SendLag::TimePoint lagsLooked{};
+    unsigned lettingGo = 0;
 };
 
 bool RelayHarness::State::accept() {
@@ -335,10 +350,10 @@ bool RelayHarness::State::giveCrowdsPlace(const boost::asio::ip::address& addres
 }
 
 void RelayHarness::State::send(Member& member, std::shared_ptr<const std::string> bytes, int owner) {
-    if (member.doomed) return;
+    if (member.doomed || member.leaving) return;
     member.outBytes += bytes->size();
     queuedBytes += bytes->size();
-    member.out.push_back({std::move(bytes), owner});
+    member.out.push_back({std::move(bytes), owner, std::chrono::steady_clock::now()});
     flush(member);
     keepWithinLimits(&member);
 }
@@ -375,10 +390,59 @@ void RelayHarness::State::flush(Member& member) {
         member.outBytes -= size_t(sent);
         queuedBytes -= size_t(sent);
         if (member.outOffset == front.size()) {
+            member.sendLag.written(member.fd, member.out.front().queuedAt);
             member.out.pop_front();
             member.outOffset = 0;
         }
     }
+}
+
+void RelayHarness::State::watchLags() {
+    const SendLag::TimePoint at = std::chrono::steady_clock::now();
+    if (at - lagsLooked < peercost::kLagTick) return;
+    lagsLooked = at;
+    for (auto& [fd, member] : members) {
+        // A room's host is judged at its own end: what it sends by its own lag, what it reads late by
+        // its members' silence as it reads them. Here the members sending most go first when the
+        // host's queue overflows, as a burst meant for it may make it lag for seconds.
+        if (member.doomed || hosts(member)) continue;
+        if (member.leaving) {
+            // Its last words are out, or it reads nothing of them.
+            if (member.out.empty() || at - *member.leaving >= limits.lastWordsWait) member.doomed = true;
+            continue;
+        }
+        std::optional<SendLag::TimePoint> unwritten;
+        if (!member.out.empty()) unwritten = member.out.front().queuedAt;
+        if (member.lagWatch.look(at, member.sendLag.look(fd, at, unwritten)) == LagWatch::State::TooSlow) letGo(member);
+    }
+}
+
+void RelayHarness::State::letGo(Member& member) {
+    if (worthLogging(++lettingGo)) {
+        std::fprintf(stderr, "relay-harness: %s: lags %.1f s behind what it is sent; let go (%u let go)\n",
+                     member.id.c_str(), std::chrono::duration<double>(member.lagWatch.lag()).count(), lettingGo);
+    }
+    Room* home = room(member.room);
+    if (!home) {
+        member.doomed = true;
+        forget(member);
+        return;
+    }
+    // What waits for it goes, but for the rest of a frame begun; its host's word on why comes next,
+    // and its host hears it too.
+    std::optional<Waiting> begun;
+    const size_t offset = member.outOffset;
+    if (offset > 0 && !member.out.empty()) begun = member.out.front();
+    release(member);
+    if (begun) {
+        member.out.push_back(*begun);
+        member.outOffset = offset;
+        member.outBytes = begun->bytes->size() - offset;
+        queuedBytes += member.outBytes;
+    }
+    send(member, home->hostId + ";" + bridge::kReasonTooSlow + "!\r\n");
+    member.leaving = std::chrono::steady_clock::now();
+    sendLine(home->hostId, member.id + ";" + bridge::kReasonTooSlow + "!");
 }
 
 void RelayHarness::State::read(Member& member) {
@@ -648,8 +712,8 @@ void RelayHarness::run() {
             const bool writes = !member.out.empty() && !member.throttled;
             waiting.push_back({fd, short(writes ? POLLIN | POLLOUT : POLLIN), 0});
         }
-        // A slowed host link goes on a few milliseconds later.
-        if (::poll(waiting.data(), waiting.size(), throttled ? 5 : -1) < 0) continue;
+        // A slowed host link goes on a few milliseconds later; the lags are looked at every tick.
+        if (::poll(waiting.data(), waiting.size(), throttled ? 5 : int(peercost::kLagTick.count())) < 0) continue;
         if (waiting[0].revents) return;
         // The whole backlog at once (a bounded share of it), so a connection made before another's
         // request is taken before that request is answered.
@@ -666,6 +730,7 @@ void RelayHarness::run() {
         for (auto& [fd, member] : state.members) {
             if (member.throttled && !member.doomed) state.flush(member);
         }
+        state.watchLags();
         // Dropping announces the leaving, which may doom another member.
         for (;;) {
             auto doomed = std::find_if(state.members.begin(), state.members.end(),

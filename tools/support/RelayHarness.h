@@ -18,6 +18,9 @@
 // asked for itself, otherwise the member that sent the most into it. A member its host closes leaves
 // the room, and what it sent that the host has not begun to read is dropped. The host's link may be
 // slowed to a rate, as a host on a slow link reads: what waits for it waits at the relay.
+// A member whose link carries less than it is sent is let go by the game's rule of a lag (LagWatch,
+// Limits::lagBounds), as a relay for play should: it is sent its host's "tooSlow" first, and its host
+// hears "tooSlow" of it before its close. A room's host is judged at its own end.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -27,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/base/LagBounds.h"
 #include "game/base/PeerCosts.h"
 
 class RelayHarness {
@@ -69,6 +73,10 @@ public:
         // hostLinkBurstBytes; 0: as fast as it reads.
         double hostLinkBytesPerSecond = 0;
         double hostLinkBurstBytes = double(64 << 10);
+        // The rule a member's lag is judged by: the game's; and how long a member let go for it is
+        // given to take its last words, "tooSlow", before it is dropped.
+        LagBounds lagBounds;
+        std::chrono::milliseconds lastWordsWait{2000};
         // Listens on ::1 instead of 127.0.0.1.
         bool onIpv6Loopback = false;
         // Listens on this address of the machine instead, when set (a network namespace's).

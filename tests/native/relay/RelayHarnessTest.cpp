@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
+#include "game/bridge/BridgeMessages.h"
 #include "native/NativeTestSupport.h"
 #include "native/lan/ConnectionPlaces.h"
 #include "native/net/RelayFraming.h"
@@ -646,4 +648,42 @@ TEST(RelayHarness, TellsTheMostThatWaitedForAHost) {
     }
     EXPECT_EQ(line, room.aId + ";end!");
     EXPECT_GE(relay.takePeakHostQueueBytes(), 4 * frame.size());
+}
+
+// A member whose link carries less than its host sends it is let go by the game's rule of a lag: it is
+// sent its host's "tooSlow" after what was already on its way, its host hears "tooSlow" of it and then
+// its close, and the others go on. The host, whose queue waits on what its members send, is judged at
+// its own end.
+TEST(RelayHarness, AMemberWhoseLinkCannotCarryTheMatchIsLetGoWithTheReason) {
+    RelayHarness::Limits limits;
+    limits.burstBytes = double(1 << 30);  // the host may send as much as it likes
+    limits.lagBounds.notice = std::chrono::milliseconds(500);
+    limits.lagBounds.letGo = std::chrono::milliseconds(1000);
+    limits.lagBounds.window = std::chrono::milliseconds(500);
+    limits.lagBounds.dark = std::chrono::milliseconds(300);
+    limits.lagBounds.longest = std::chrono::milliseconds(2000);
+    limits.lastWordsWait = std::chrono::minutes(5);  // until the member reads again, however late
+    RelayHarness relay(0, nullptr, limits);
+    ASSERT_TRUE(relay.listening());
+    Room room(relay);
+    // 8 MiB for b, which reads none of it for now; a reads all it gets.
+    const std::string toB = room.bId + ";" + std::string(1 << 20, 'y') + "!\r\n";
+    for (int i = 0; i < 8; ++i) room.host.send(toB);
+    EXPECT_EQ(nextLine(room.host), room.bId + ";" + bridge::kReasonTooSlow + "!");
+    room.host.send(room.aId + ";hi!\r\n");
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";hi!");
+    // b reads again: what was on its way, then its host's word, then the end.
+    std::string line;
+    bool told = false;
+    while (!told && room.b.readLine(line)) told = line == room.hostId + ";" + bridge::kReasonTooSlow + "!";
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(room.b.waitEnded());
+    EXPECT_EQ(nextLine(room.host), room.bId + ";close!");
+    // A host whose members' frames wait for it as long is not let go.
+    room.a.send(room.hostId + ";" + std::string(1 << 20, 'z') + "!\r\n");
+    std::this_thread::sleep_for(limits.lagBounds.longest + limits.lagBounds.longest);
+    ASSERT_TRUE(room.host.readLine(line));
+    EXPECT_EQ(line.size(), size_t(1 << 20) + room.aId.size() + 2);
+    room.host.send(room.aId + ";still!\r\n");
+    EXPECT_EQ(nextLine(room.a), room.hostId + ";still!");
 }

@@ -1411,3 +1411,95 @@ TEST(Relay, ABurstOnASlowHostLinkEndsNoMatch) {
     EXPECT_EQ(closed, flooders);
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
 }
+
+namespace {
+
+// The game's rule of a lag at a shorter scale.
+LagBounds shortLagBounds() {
+    LagBounds bounds;
+    bounds.notice = std::chrono::milliseconds(500);
+    bounds.letGo = std::chrono::milliseconds(1000);
+    bounds.window = std::chrono::milliseconds(500);
+    bounds.growth = std::chrono::milliseconds(100);
+    bounds.dark = std::chrono::milliseconds(300);
+    bounds.longest = std::chrono::milliseconds(2000);
+    bounds.apart = std::chrono::milliseconds(1000);
+    return bounds;
+}
+
+}  // namespace
+
+// The host's link to the relay carries every member's messages: one that takes them no faster than a
+// trickle (here a relay that has stopped reading) lags, the game is told how far, and while a player
+// holds a seat the host ends the link before the kernel would, saying why.
+TEST(ProxyServer, ALinkToTheRelayThatCannotCarryTheMatchIsToldThenEndedWithTheReason) {
+    NativeSettings::setLagBounds(shortLagBounds());
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    std::string line;
+    ASSERT_TRUE(on.relay.readLine(on.link, line));  // the greeting
+    on.host.setSlotHolders({"u2"});
+    // Far more than the kernel's buffers hold, the relay reading none of it.
+    const std::string batch(64 * 1024, 'b');
+    for (int i = 0; i < 128; ++i) on.host.broadcastMessage(batch);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostError, 1));
+    const NativeMessage ended = on.messages.last(bridge::kNativeServerHostError);
+    EXPECT_EQ(ended.get("reason"), bridge::kReasonTooSlow);
+    EXPECT_TRUE(ended.get("message").starts_with("relay connection: its link lags ")) << ended.get("message");
+    bool told = false;
+    for (const NativeMessage& lag : on.messages.named(bridge::kNativeServerUserLag))
+        told = told || (!lag.has("clientUID") && std::stoll(lag.get("lagMs")) >= 1000);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(on.log.contains("ProxyServer: the link to the relay lags"));
+}
+
+// A relay that lets a member go for its lag says so before the member's close: the host's game hears
+// why the player left. Another member's close says nothing of it.
+TEST(ProxyServer, AMemberTheRelayLetsGoForItsLagLeavesWithTheReason) {
+    HostOnRelay on;
+    ASSERT_GE(on.link, 0);
+    on.relay.send(on.link, "create;room1!\r\nu1;open!\r\nu2;open!\r\nu3;open!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, 2));
+    on.relay.send(on.link, std::string("u2;") + bridge::kReasonTooSlow + "!\r\nu2;close!\r\nu3;close!\r\n");
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserClosed, 2));
+    const std::vector<NativeMessage> closed = on.messages.named(bridge::kNativeServerUserClosed);
+    EXPECT_EQ(closed[0].get("clientUID"), "u2");
+    EXPECT_EQ(closed[0].get("reason"), bridge::kReasonTooSlow);
+    EXPECT_EQ(closed[0].get("message"), "its link lagged too far behind the match");
+    EXPECT_EQ(closed[1].get("clientUID"), "u3");
+    EXPECT_FALSE(closed[1].has("reason"));
+    EXPECT_EQ(on.messages.count(bridge::kNativeServerHostReceiveMessage), 0u);
+}
+
+// A member is told it was let go for its lag by its host's word alone, as the relay passes it on
+// before the end of the link; the same word from another member is no one's.
+TEST(ProxyClient, AMemberLetGoForItsLagIsToldSoByItsHostsWordAlone) {
+    struct Case {
+        const char* what;
+        std::string sent;  // after the greeting
+        bool disconnect;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"the host's word, then its close", std::string("h9;") + bridge::kReasonTooSlow + "!\r\nh9;close!\r\n", false,
+         bridge::kReasonTooSlow},
+        {"the host's word, then the link's end", std::string("h9;") + bridge::kReasonTooSlow + "!\r\n", true,
+         bridge::kReasonTooSlow},
+        {"another's word, then the host's close", std::string("x5;") + bridge::kReasonTooSlow + "!\r\nh9;close!\r\n",
+         false, "host closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldClock clock;
+        MemberOnRelay on(clock.function());
+        ASSERT_GE(on.link, 0);
+        ASSERT_TRUE(on.greeted());
+        on.relay.send(on.link, c.sent);
+        if (c.disconnect) on.relay.disconnect(on.link);
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1));
+        EXPECT_EQ(on.messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), c.message);
+        EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveMessage), 0u);
+    }
+}
