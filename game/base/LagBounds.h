@@ -13,4 +13,14 @@ struct LagBounds {
     std::chrono::milliseconds dark = peercost::kLagDark;
     std::chrono::milliseconds longest = peercost::kLagLongest;
     std::chrono::milliseconds apart = peercost::kLagLetGoApart;
+
+    // The bounds by which a client judges its own link: past the longest alone. Its host sees every
+    // player's link and lets go one at a time, which on a link the players share (the host's uplink,
+    // whose queue holds a client's acknowledgements too) may be all it takes; a client leaving by the
+    // growth as well would leave with every other at once.
+    LagBounds ownLink() const {
+        LagBounds own = *this;
+        own.letGo = own.longest;
+        return own;
+    }
 };

@@ -126,7 +126,9 @@ void ClientSession::pongReceived(int sequenceNum) {
     it->receivedTime = TimeUtil::msNowServer();
     const int64_t roundTrip = it->receivedTime - it->sentTime;
     _lastRoundTripMs = std::max<int64_t>(roundTrip, 0);
-    _pongDataList.erase(it);
+    // The host answers in order: the pings before this one that wait still were dropped on the way
+    // (past the host's budget of pongs), and tell nothing of the link's lag.
+    std::erase_if(_pongDataList, [sequenceNum](const PongData& entry) { return entry.sequenceNum <= sequenceNum; });
     _events.dispatchEvent(EventNames::PONG_RECEIVED, roundTrip);
 }
 

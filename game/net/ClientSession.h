@@ -60,7 +60,8 @@ public:
     void sendPingRequestToHost();
     void pongReceived(int sequenceNum);
     // How far behind the match this peer's link to its host is, as its pings tell at `nowMs` (server
-    // clock): the oldest ping still unanswered, or the last answer's round trip; 0 before any ping.
+    // clock): the oldest ping still unanswered since the last answer, or that answer's round trip; 0
+    // before any ping. An answer forgets the pings before it, whose answers the host dropped.
     int64_t lagMs(int64_t nowMs) const;
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 

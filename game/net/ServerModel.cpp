@@ -221,9 +221,12 @@ void ServerModel::onNativeClientReceiveOpenEventFromHost(tern::Ref*, tern::Value
 void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value params) {
     const NativeParams in(params, "");
     gameLog("ServerModel::onNativeClientReceiveErrorFromHost: %s", in.textOr(bridge::param::kMessage, "").c_str());
-    // The transport closed a connection whose messages piled up unread before they reached the game.
-    const bool tooMuch = in.textOr(bridge::param::kReason, "") == bridge::kReasonHostSentTooMuch;
-    closeClientConnection(tooMuch ? HOST_SENT_TOO_MUCH : LOST_BY_CLIENT);
+    // The transport closed a connection whose messages piled up unread before they reached the game,
+    // or one whose link lagged too far behind what this end sent.
+    const std::string reason = in.textOr(bridge::param::kReason, "");
+    closeClientConnection(reason == bridge::kReasonHostSentTooMuch ? HOST_SENT_TOO_MUCH
+                          : reason == bridge::kReasonTooSlow       ? LINK_TOO_SLOW
+                                                                   : LOST_BY_CLIENT);
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
@@ -302,9 +305,12 @@ void ServerModel::onNativeServerUserClosed(tern::Ref*, tern::Value params) {
         if (!_match.getArenaMatchData()) return;
         gameLog("ServerModel::onNativeServerUserClosed client=%s", clientUID.c_str());
     }
-    // The host's own transport let it go, its link lagging too far behind the match: the match screen
-    // names its players for a while.
-    if (NativeParams(params, "").textOr(bridge::param::kReason, "") == bridge::kReasonTooSlow) {
+    // The host's own transport let it go, its link lagging too far behind the match, or the client
+    // left saying so (its own end found its link lagging; a peer can say it only of itself): the match
+    // screen names its players for a while.
+    const NativeParams closedBy(params, "");
+    if (closedBy.textOr(bridge::param::kReason, "") == bridge::kReasonTooSlow ||
+        closedBy.textOr(bridge::param::kMessage, "") == bridge::kReasonTooSlow) {
         _linkLags.letGo(LinkLags::playerNumbersOf(_match.getArenaMatchData(), clientUID), TimeUtil::msNowServer());
     }
     // Why a player left the match, outside every gate: however many connections come and go, the log

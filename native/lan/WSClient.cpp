@@ -13,6 +13,7 @@
 #include "native/lan/KeepAlive.h"
 #include "native/net/GameSockets.h"
 #include "native/net/HostAddresses.h"
+#include "native/net/LagWatch.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/RelayFraming.h"
@@ -33,12 +34,15 @@ constexpr std::chrono::seconds kConnectTimeout(10);
 // The loop-thread half of one connection.
 class WSClient::Session : public std::enable_shared_from_this<WSClient::Session> {
 public:
-    Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds silence)
+    Session(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds silence,
+            const LagBounds& lagBounds)
         : _resolver(context),
           _ws(context),
+          _lagTimer(context),
           _reporter(std::move(reporter)),
           _id(nextConnectionId()),
-          _silence(silence) {}
+          _silence(silence),
+          _lagWatch(lagBounds) {}
 
     ~Session() { forgetOwnPort(); }
 
@@ -70,7 +74,7 @@ public:
             return closeSocket();
         }
         _pendingBytes += message.size();
-        _queue.push_back(message);
+        _queue.push_back({message, std::chrono::steady_clock::now()});
         if (_queue.size() == 1) writeNext();
     }
 
@@ -79,6 +83,7 @@ public:
         if (_closed) return;
         _closed = true;
         _resolver.cancel();
+        _lagTimer.cancel();
         if (!_open) return closeSocket();
         _open = false;
         _ws.async_close(websocket::close_code::normal,
@@ -123,6 +128,7 @@ private:
             nativeLog("WSClient did open");
             self->_reporter->send(bridge::kNativeClientReceiveOpenEventFromHost, jsonParams());
             self->read();
+            self->watchLag();
         });
     }
 
@@ -169,20 +175,56 @@ private:
                                     {bridge::param::kMessage, jsonText(error)}}));
     }
 
+    // Every tick: what this end sent that the host has not acknowledged. A link that cannot carry it
+    // is left, with the reason, before the kernel would give up on it: past the longest lag only
+    // (LagBounds::ownLink), as its host lets go first what it can.
+    void watchLag() {
+        _lagTimer.expires_after(peercost::kLagTick);
+        _lagTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (error || self->_closed) return;
+            const auto now = std::chrono::steady_clock::now();
+            std::optional<SendLag::TimePoint> unwritten;
+            if (!self->_queue.empty()) unwritten = self->_queue.front().queuedAt;
+            const SendLag::Reading reading =
+                self->_sendLag.look(beast::get_lowest_layer(self->_ws).socket().native_handle(), now, unwritten);
+            if (self->_lagWatch.look(now, reading) == LagWatch::State::TooSlow) return self->leaveTooSlow();
+            self->watchLag();
+        });
+    }
+
+    void leaveTooSlow() {
+        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(_lagWatch.lag()).count();
+        nativeLog("WSClient: what this end sends lags %lld s behind, its link carrying less than the match; left",
+                  seconds);
+        _open = false;
+        _closed = true;
+        _reporter->send(bridge::kNativeClientReceiveErrorFromHost,
+                        jsonParams({{bridge::param::kClientUID, jsonText(std::to_string(_id))},
+                                    {bridge::param::kMessage,
+                                     jsonText("its link lags " + std::to_string(seconds) + " s behind the match")},
+                                    {bridge::param::kReason, jsonText(bridge::kReasonTooSlow)}}));
+        // The host hears why, if the link carries it.
+        _ws.async_close(websocket::close_reason(websocket::close_code::going_away, bridge::kReasonTooSlow),
+                        [self = shared_from_this()](const beast::error_code&) { self->closeSocket(); });
+    }
+
     void writeNext() {
-        _ws.async_write(asio::buffer(_queue.front()),
+        _ws.async_write(asio::buffer(_queue.front().bytes),
                         [self = shared_from_this()](const beast::error_code& error, size_t) {
                             if (self->_closed) return;
                             // The stream tells its silence to whichever operation asks first.
                             if (error == beast::error::timeout) return self->ended(error);
                             if (error) return self->closeSocket();  // the pending read reports it
-                            self->_pendingBytes -= self->_queue.front().size();
+                            self->_sendLag.written(beast::get_lowest_layer(self->_ws).socket().native_handle(),
+                                                   self->_queue.front().queuedAt);
+                            self->_pendingBytes -= self->_queue.front().bytes.size();
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
     }
 
     void closeSocket() {
+        _lagTimer.cancel();
         forgetOwnPort();
         beast::error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
@@ -196,6 +238,7 @@ private:
 
     tcp::resolver _resolver;
     websocket::stream<beast::tcp_stream> _ws;
+    asio::steady_timer _lagTimer;
     beast::flat_buffer _buffer;
     std::shared_ptr<NativeReporter> _reporter;
     uint64_t _id;
@@ -203,7 +246,13 @@ private:
     std::string _host;
     std::string _port;
     uint16_t _ownPort = 0;  // held for a connection to this machine
-    std::deque<std::string> _queue;
+    struct Queued {
+        std::string bytes;
+        SendLag::TimePoint queuedAt;
+    };
+    std::deque<Queued> _queue;
+    SendLag _sendLag;
+    LagWatch _lagWatch;
     size_t _pendingBytes = 0;
     bool _open = false;
     bool _closed = false;
@@ -216,7 +265,8 @@ WSClient::~WSClient() { close(); }
 void WSClient::open(const std::string& address) {
     close();
     _reporter = std::make_shared<NativeReporter>();
-    _session = std::make_shared<Session>(_loop.context(), _reporter, NativeSettings::getSilenceTimeout());
+    _session = std::make_shared<Session>(_loop.context(), _reporter, NativeSettings::getSilenceTimeout(),
+                                         NativeSettings::getLagBounds().ownLink());
     _loop.post([session = _session, address] { session->open(address); });
 }
 

@@ -17,7 +17,10 @@ public:
          std::chrono::milliseconds silence)
         : RelayLink(loop, "ProxyClient", std::move(reporter), LineReader::kMaxLineBytes, std::move(clock)),
           _room(std::move(room)),
-          _silence(silence) {}
+          _silence(silence) {
+        // Past the longest lag only: its host judges the link first where it can.
+        setLagBounds(NativeSettings::getLagBounds().ownLink());
+    }
 
     void send(const std::string& message) {
         if (_hostUID.empty()) {

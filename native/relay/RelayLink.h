@@ -74,6 +74,8 @@ protected:
     std::chrono::milliseconds lag() const { return _lagWatch.lag(); }
     // Lets go of what waits to be written beyond what is being written: the line written next goes soon.
     void dropQueued();
+    // The link's lag judged by these bounds from now on (by default NativeSettings', read when made).
+    void setLagBounds(const LagBounds& bounds) { _lagWatch = LagWatch(bounds); }
     NativeReporter& reporter() { return *_reporter; }
     const RelayAddress& relay() const { return _relay; }
     const char* _owner;

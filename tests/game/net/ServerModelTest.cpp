@@ -414,6 +414,31 @@ TEST(ServerModel, PongsPostTheRoundTripOnceAndLostPingsExpire) {
     EXPECT_LE(model->session().getPendingPings().size(), 64u);
 }
 
+// A client's own link's lag, as its pings tell: the oldest one still unanswered, else the last
+// answer's round trip; an answer forgets the pings before it, which the host dropped, so that they
+// do not count as lag.
+TEST(ServerModel, AClientsLagIsItsOldestPingUnansweredSinceTheLastAnswer) {
+    LoopbackPlatform platform;
+    GameClock clock;
+    ServerModel* model = netModel();
+    ClientSession& session = model->session();
+    EXPECT_EQ(session.lagMs(TimeUtil::msNowServer()), 0);
+    model->sendPingRequestToHost();
+    clock.advance(100);
+    model->sendPingRequestToHost();
+    const int second = session.getPendingPings().back().sequenceNum;
+    clock.advance(2900);
+    EXPECT_EQ(session.lagMs(TimeUtil::msNowServer()), 3000);
+    model->pongReceived(second);
+    EXPECT_TRUE(session.getPendingPings().empty());
+    clock.advance(5000);
+    EXPECT_EQ(session.lagMs(TimeUtil::msNowServer()), 2900);
+    model->sendPingRequestToHost();
+    clock.advance(30);
+    model->pongReceived(session.getPendingPings().back().sequenceNum);
+    EXPECT_EQ(session.lagMs(TimeUtil::msNowServer()), 30);
+}
+
 TEST(ServerModel, MapAnswerSetsTheServerClockOffsetFromHalfTheRoundTrip) {
     LoopbackPlatform platform;
     GameClock clock;
@@ -549,14 +574,23 @@ TEST(ServerModel, AHostNamesThePlayersWhoseLinksLagAndThoseItLetGo) {
     EXPECT_TRUE(log.contains("client 4, which held 2 seats, left: its link lags 7 s behind the match"));
     clock.advance(LinkLags::kLetGoShownMs);
     EXPECT_TRUE(lines().empty());
+    // A client that left saying its own link lagged is named so too; it can say so only of itself.
+    match->joinPlayer(SLOT_TYPE_USER, "p3", -1)->clientUID = "5";
+    match->addGamepadIfAbsent("p3");
+    LoopbackPlatform::inject(bridge::kNativeServerUserClosed,
+                             {{bridge::param::kClientUID, tern::Value("5")},
+                              {bridge::param::kMessage, tern::Value(bridge::kReasonTooSlow)}});
+    netFrame();
+    EXPECT_EQ(lines(), std::vector<std::string>{"P1 LEFT: LINK TOO SLOW"});  // the leavers' pads are gone
     // Not a host: the transport's word is no client's.
     model->closeAllConnections();
     lag("4", 3000);
     EXPECT_TRUE(model->linkLags().lines(match, 0, TimeUtil::msNowServer()).empty());
 }
 
-// A client its host let go because its link lagged too far behind is told so, and so is a relay host
-// whose own link to the relay did; any other end is a lost connection.
+// A client its host let go because its link lagged too far behind is told so, and so is one whose own
+// end found its link lagging, and a relay host whose own link to the relay did; any other end is a
+// lost connection.
 TEST(ServerModel, AnEndForALinkThatLaggedTooFarIsToldAsSuch) {
     struct Case {
         const char* what;
@@ -570,6 +604,12 @@ TEST(ServerModel, AnEndForALinkThatLaggedTooFarIsToldAsSuch) {
          false,
          bridge::kNativeClientReceiveCloseEventFromHost,
          {{bridge::param::kMessage, tern::Value(bridge::kReasonTooSlow)}},
+         ServerModel::LINK_TOO_SLOW},
+        {"a client's own link lagging",
+         false,
+         bridge::kNativeClientReceiveErrorFromHost,
+         {{bridge::param::kMessage, tern::Value("its link lags 15 s behind the match")},
+          {bridge::param::kReason, tern::Value(bridge::kReasonTooSlow)}},
          ServerModel::LINK_TOO_SLOW},
         {"a client's connection closed",
          false,

@@ -983,3 +983,37 @@ TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOne
         server.stop();
     }
 }
+
+// A client whose link takes nothing more of what it sends (here a host whose network thread stands
+// still, so that its socket's window shuts) leaves by the game's rule before its kernel gives up, and
+// tells its game why.
+TEST(WSClient, AClientWhoseLinkCannotCarryWhatItSendsLeavesWithTheReason) {
+    LagBounds bounds;
+    bounds.notice = std::chrono::milliseconds(500);
+    bounds.letGo = std::chrono::milliseconds(1000);
+    bounds.window = std::chrono::milliseconds(500);
+    bounds.dark = std::chrono::milliseconds(300);
+    bounds.longest = std::chrono::milliseconds(2000);
+    NativeSettings::setLagBounds(bounds);
+    NativeSettings::setSilenceTimeout(std::chrono::seconds(60));  // the silence is not what ends it
+    NativeMessages messages;
+    NetLoop hostLoop, clientLoop;
+    WSServer server(hostLoop, "127.0.0.1");
+    const int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WSClient client(clientLoop);
+    client.open("127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    {
+        LoopPause frozen(hostLoop);
+        // Far more than the host's socket takes while nobody reads it, and within a request's size.
+        const std::string request(wire::kMaxRequestBytes, 'r');
+        for (size_t sent = 0; sent < 16 * 1024 * 1024; sent += request.size()) client.send(request);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveErrorFromHost, 1, std::chrono::seconds(30)));
+    }
+    const NativeMessage left = messages.last(bridge::kNativeClientReceiveErrorFromHost);
+    EXPECT_EQ(left.get("reason"), bridge::kReasonTooSlow);
+    EXPECT_TRUE(left.get("message").starts_with("its link lags ")) << left.get("message");
+    EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+}

@@ -1503,3 +1503,18 @@ TEST(ProxyClient, AMemberLetGoForItsLagIsToldSoByItsHostsWordAlone) {
         EXPECT_EQ(on.messages.count(bridge::kNativeClientReceiveMessage), 0u);
     }
 }
+
+// A member whose own link takes nothing more of what it sends (here a relay that stopped reading)
+// leaves by the game's rule, past the longest lag, before its kernel would give up, and tells its game
+// why; its host, seeing the whole link, would let it go first where it can.
+TEST(ProxyClient, AMemberWhoseLinkCannotCarryWhatItSendsLeavesWithTheReason) {
+    NativeSettings::setLagBounds(shortLagBounds());
+    HeldClock clock;
+    MemberOnRelay on(clock.function());
+    ASSERT_GE(on.link, 0);
+    ASSERT_TRUE(on.greeted());
+    const std::string request(wire::kMaxRequestBytes, 'r');
+    for (size_t sent = 0; sent < 16 * 1024 * 1024; sent += request.size()) on.member.send(request);
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeClientReceiveCloseEventFromHost, 1, std::chrono::seconds(30)));
+    EXPECT_EQ(on.messages.last(bridge::kNativeClientReceiveCloseEventFromHost).get("message"), bridge::kReasonTooSlow);
+}
