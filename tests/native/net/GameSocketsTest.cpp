@@ -109,3 +109,31 @@ TEST(GameSockets, EveryConnectionOfARelayMatchSendsAtOnceAgainWithinTheBoundAndO
     // The host's link and the member's, each at the game's end and at the relay's.
     expectEveryTuned(relay.port(), 4);
 }
+
+// A LAN host's kernel holds little unsent for another machine's game: the rest waits in the peer's
+// queue, where its age is seen and where it is dropped when the peer is let go for its lag, so that
+// the reason goes next. The host's own client, on its own machine, has no such bound.
+TEST(GameSockets, ALanHostsKernelHoldsLittleUnsentForAnotherMachinesGame) {
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    server.start(0);
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    WsPeer peer;
+    ASSERT_TRUE(peer.connect("127.0.0.1", port, "127.0.0.2"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    size_t hostEnds = 0;
+    for (int fd : connectionsOn(port)) {
+        sockaddr_in local{};
+        socklen_t size = sizeof local;
+        ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size), 0);
+        if (portOf(local) != port) continue;  // the peer's end
+        ++hostEnds;
+        int unsent = 0;
+        size = sizeof unsent;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, &size), 0);
+        EXPECT_EQ(unsent, peercost::kLanPeerUnsentBytes);
+    }
+    EXPECT_EQ(hostEnds, 1u);
+}
