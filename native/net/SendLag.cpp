@@ -7,12 +7,16 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "game/base/PeerCosts.h"
+#include "native/net/GameSockets.h"
 
 namespace {
 
-// The bytes the peer acknowledged so far and those written but not yet acknowledged; false for a
-// descriptor that is no TCP socket.
-bool readAcknowledged(int fd, uint64_t& acked, uint64_t& unacked) {
+// The bytes the peer acknowledged so far and those written but not yet acknowledged, and the smoothed
+// round trip; false for a descriptor that is no TCP socket.
+bool readAcknowledged(int fd, uint64_t& acked, uint64_t& unacked, std::chrono::microseconds* roundTrip = nullptr) {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
@@ -23,6 +27,7 @@ bool readAcknowledged(int fd, uint64_t& acked, uint64_t& unacked) {
     if (::ioctl(fd, SIOCOUTQ, &waiting) != 0 || waiting < 0) return false;
     acked = info.tcpi_bytes_acked;
     unacked = uint64_t(waiting);
+    if (roundTrip) *roundTrip = std::chrono::microseconds(info.tcpi_rtt);
     return true;
 }
 
@@ -43,9 +48,17 @@ void SendLag::written(int fd, TimePoint queuedAt) {
 
 SendLag::Reading SendLag::look(int fd, TimePoint now, std::optional<TimePoint> oldestUnwritten) {
     uint64_t acked = 0, unacked = 0;
-    if (readAcknowledged(fd, acked, unacked)) {
+    std::chrono::microseconds roundTrip{0};
+    if (readAcknowledged(fd, acked, unacked, &roundTrip)) {
         _acked = acked;
         while (!_marks.empty() && _marks.front().end <= acked) _marks.pop_front();
+        // Set again only when it changes by a tenth or more: a look every tick costs no call.
+        const int longest = retransmitLongestFor(roundTrip);
+        if (_retransmitLongestMs == 0 ? longest != int(peercost::kRetransmitLongest.count())
+                                      : std::abs(longest - _retransmitLongestMs) * 10 >= _retransmitLongestMs) {
+            setRetransmitLongest(fd, longest);
+            _retransmitLongestMs = longest;
+        }
     } else {
         _marks.clear();
     }

@@ -4,7 +4,10 @@
 // in the writer's queue, in the kernel or on the link. The writer notes each message whose write
 // completed with the time it was queued; the socket's count of acknowledged bytes says which of those
 // the peer has. A descriptor that is no TCP socket (a test's socket pair) tells nothing of that: a
-// message written is taken as acknowledged. Loop thread of the writer.
+// message written is taken as acknowledged. Each look also fits the socket's longest wait before it
+// sends again to the link's round trip (retransmitLongestFor): one that a thin link's queue has grown
+// past the bound waits for its acknowledgements instead of sending all again. Loop thread of the
+// writer.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -35,4 +38,5 @@ private:
     };
     std::deque<Mark> _marks;
     uint64_t _acked = 0;
+    int _retransmitLongestMs = 0;  // as last set by a look; 0: the socket's own
 };

@@ -137,3 +137,21 @@ TEST(GameSockets, ALanHostsKernelHoldsLittleUnsentForAnotherMachinesGame) {
     }
     EXPECT_EQ(hostEnds, 1u);
 }
+
+// A link of a home's round trip keeps the bound, which a dark link needs to come back within a second;
+// one whose round trip a thin link's queue has grown past a third of it waits three round trips, so that
+// the kernel does not send again, and again, what is still on its way, and ends its retransmission.
+TEST(GameSockets, TheLongestWaitBeforeSendingAgainFollowsALongRoundTrip) {
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    struct Case {
+        microseconds roundTrip;
+        int longestMs;
+    };
+    const Case cases[] = {
+        {milliseconds(40), 1000},    {milliseconds(300), 1000},     {milliseconds(500), 1500},
+        {milliseconds(8000), 24000}, {milliseconds(90000), 120000},
+    };
+    static_assert(peercost::kRetransmitLongest.count() == 1000);
+    for (const Case& c : cases) EXPECT_EQ(retransmitLongestFor(c.roundTrip), c.longestMs) << c.roundTrip.count();
+}
