@@ -105,6 +105,18 @@ int listenOnLoopback(int& port) {
 
 }  // namespace
 
+LagBounds shortLagBounds() {
+    LagBounds bounds;
+    bounds.notice = std::chrono::milliseconds(500);
+    bounds.letGo = std::chrono::milliseconds(1000);
+    bounds.window = std::chrono::milliseconds(500);
+    bounds.growth = std::chrono::milliseconds(100);
+    bounds.dark = std::chrono::milliseconds(300);
+    bounds.longest = std::chrono::milliseconds(2000);
+    bounds.apart = std::chrono::milliseconds(1000);
+    return bounds;
+}
+
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step,
                std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;

@@ -11,12 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "game/base/LagBounds.h"
 #include "tern/base/Value.h"
 #include "tools/support/RelayHarness.h"
 
 namespace native::test {
 
 constexpr std::chrono::seconds kWait(10);
+
+// The game's rule of a lag at a shorter scale: told past 0.5 s, let go past 1 s of growth over 0.5 s
+// (0.3 s without an acknowledgement is dark), or past 2 s; 1 s between two let go.
+LagBounds shortLagBounds();
 
 // Waits until `done` holds, calling `step` in between; false when the wait runs out.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = nullptr,

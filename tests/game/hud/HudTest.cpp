@@ -181,18 +181,24 @@ TEST_F(HudTest, TheLagNoticeSaysWhoseLinkLagsWhileItDoes) {
     for (const char* pad : {"own", "far-a", "far-b"}) record->addGamepadIfAbsent(pad);
     for (const char* pad : {"far-a", "far-b"}) record->joinPlayer(SLOT_TYPE_USER, pad, -1)->clientUID = "4";
     record->joinPlayer(SLOT_TYPE_USER, "own", -1)->clientUID = "1";
-    ServerModel* server = ServerModel::sharedInstance();
-    {
-        SCOPED_TRACE("a client");
-        game::test::OwnMatch own(false, record);
-        ClientSession session(own, *server);
+    // The notice of a peer of that role, its pings and its host's word its own.
+    struct Notice {
+        Notice(bool host, MatchData* record) : own(host, record) {}
+        game::test::OwnMatch own;
+        ClientSession session{own, *ServerModel::sharedInstance()};
         LinkLags lags;
         LagNoticeLayer* notice = LagNoticeLayer::create(own, session, lags);
-        ASSERT_NE(notice, nullptr);
-        auto shown = [&] {
+        std::string shown() {
             notice->update(0.016f);
             return notice->getText();
-        };
+        }
+    };
+    {
+        SCOPED_TRACE("a client");
+        Notice on(false, record);
+        ASSERT_NE(on.notice, nullptr);
+        ClientSession& session = on.session;
+        auto shown = [&] { return on.shown(); };
         EXPECT_EQ(shown(), "");
         session.sendPingRequestToHost();
         const int ping = session.getPendingPings().back().sequenceNum;
@@ -217,15 +223,11 @@ TEST_F(HudTest, TheLagNoticeSaysWhoseLinkLagsWhileItDoes) {
     }
     {
         SCOPED_TRACE("a host");
-        game::test::OwnMatch own(true, record);
-        ClientSession session(own, *server);
-        LinkLags lags;
-        LagNoticeLayer* notice = LagNoticeLayer::create(own, session, lags);
-        ASSERT_NE(notice, nullptr);
-        auto shown = [&] {
-            notice->update(0.016f);
-            return notice->getText();
-        };
+        Notice on(true, record);
+        ASSERT_NE(on.notice, nullptr);
+        ClientSession& session = on.session;
+        LinkLags& lags = on.lags;
+        auto shown = [&] { return on.shown(); };
         session.sendPingRequestToHost();
         clock.advance(5000);
         EXPECT_EQ(shown(), "");

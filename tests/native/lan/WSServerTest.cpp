@@ -898,13 +898,8 @@ TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOne
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The game's rule at a shorter scale.
-        LagBounds bounds;
-        bounds.notice = std::chrono::milliseconds(1000);
-        bounds.letGo = std::chrono::milliseconds(2000);
-        bounds.window = std::chrono::milliseconds(1000);
-        bounds.growth = std::chrono::milliseconds(200);
-        bounds.dark = std::chrono::milliseconds(800);
+        // Let go by the growth alone.
+        LagBounds bounds = shortLagBounds();
         bounds.longest = std::chrono::seconds(60);
         bounds.apart = c.apart;
         NativeSettings::setLagBounds(bounds);
@@ -988,13 +983,7 @@ TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOne
 // still, so that its socket's window shuts) leaves by the game's rule before its kernel gives up, and
 // tells its game why.
 TEST(WSClient, AClientWhoseLinkCannotCarryWhatItSendsLeavesWithTheReason) {
-    LagBounds bounds;
-    bounds.notice = std::chrono::milliseconds(500);
-    bounds.letGo = std::chrono::milliseconds(1000);
-    bounds.window = std::chrono::milliseconds(500);
-    bounds.dark = std::chrono::milliseconds(300);
-    bounds.longest = std::chrono::milliseconds(2000);
-    NativeSettings::setLagBounds(bounds);
+    NativeSettings::setLagBounds(shortLagBounds());
     NativeSettings::setSilenceTimeout(std::chrono::seconds(60));  // the silence is not what ends it
     NativeMessages messages;
     NetLoop hostLoop, clientLoop;

@@ -78,15 +78,21 @@ void expectEveryTuned(int port, size_t count) {
     }
 }
 
+// Starts the server on a free port of 127.0.0.1; its port, or 0.
+int startLanServer(WSServer& server, NativeMessages& messages) {
+    server.start(0);
+    if (!messages.waitForCount(bridge::kNativeServerHostStarted, 1)) return 0;
+    return std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+}
+
 }  // namespace
 
 TEST(GameSockets, EveryConnectionOfALanMatchSendsAtOnceAgainWithinTheBoundAndOutlastsTheGamesRules) {
     NativeMessages messages;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
-    server.start(0);
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
-    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    const int port = startLanServer(server, messages);
+    ASSERT_NE(port, 0);
     WSClient client(loop);
     client.open("127.0.0.1:" + std::to_string(port));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeClientReceiveOpenEventFromHost, 1));
@@ -117,9 +123,8 @@ TEST(GameSockets, ALanHostsKernelHoldsLittleUnsentForAnotherMachinesGame) {
     NativeMessages messages;
     NetLoop loop;
     WSServer server(loop, "127.0.0.1");
-    server.start(0);
-    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerHostStarted, 1));
-    const int port = std::stoi(messages.last(bridge::kNativeServerHostStarted).get("port"));
+    const int port = startLanServer(server, messages);
+    ASSERT_NE(port, 0);
     WsPeer peer;
     ASSERT_TRUE(peer.connect("127.0.0.1", port, "127.0.0.2"));
     ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));

@@ -657,11 +657,7 @@ TEST(RelayHarness, TellsTheMostThatWaitedForAHost) {
 TEST(RelayHarness, AMemberWhoseLinkCannotCarryTheMatchIsLetGoWithTheReason) {
     RelayHarness::Limits limits;
     limits.burstBytes = double(1 << 30);  // the host may send as much as it likes
-    limits.lagBounds.notice = std::chrono::milliseconds(500);
-    limits.lagBounds.letGo = std::chrono::milliseconds(1000);
-    limits.lagBounds.window = std::chrono::milliseconds(500);
-    limits.lagBounds.dark = std::chrono::milliseconds(300);
-    limits.lagBounds.longest = std::chrono::milliseconds(2000);
+    limits.lagBounds = shortLagBounds();
     limits.lastWordsWait = std::chrono::minutes(5);  // until the member reads again, however late
     RelayHarness relay(0, nullptr, limits);
     ASSERT_TRUE(relay.listening());

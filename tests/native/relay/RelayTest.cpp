@@ -1412,23 +1412,6 @@ TEST(Relay, ABurstOnASlowHostLinkEndsNoMatch) {
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
 }
 
-namespace {
-
-// The game's rule of a lag at a shorter scale.
-LagBounds shortLagBounds() {
-    LagBounds bounds;
-    bounds.notice = std::chrono::milliseconds(500);
-    bounds.letGo = std::chrono::milliseconds(1000);
-    bounds.window = std::chrono::milliseconds(500);
-    bounds.growth = std::chrono::milliseconds(100);
-    bounds.dark = std::chrono::milliseconds(300);
-    bounds.longest = std::chrono::milliseconds(2000);
-    bounds.apart = std::chrono::milliseconds(1000);
-    return bounds;
-}
-
-}  // namespace
-
 // The host's link to the relay carries every member's messages: one that takes them no faster than a
 // trickle (here a relay that has stopped reading) lags, the game is told how far, and while a player
 // holds a seat the host ends the link before the kernel would, saying why.
