@@ -256,7 +256,8 @@ constexpr std::chrono::milliseconds kLagDark{1500};
 constexpr std::chrono::milliseconds kLagLongest{15000};
 // A host lets one lagging player go at a time, and the next no sooner than this after it: on a link
 // shared by several players (the host's own uplink), one fewer to send to may be all it takes, and
-// the others' lags shrink from then on.
+// the others' lags shrink from then on. Those past kLagLongest go at once. A player let go is given
+// kLagLongest for the reason to reach it behind what was on its way.
 constexpr std::chrono::milliseconds kLagLetGoApart{kLagWindow + std::chrono::milliseconds(1000)};
 // How often an end looks at its connections' lags.
 constexpr std::chrono::milliseconds kLagTick{250};

@@ -252,13 +252,18 @@ public:
     long long& toldLagSeconds() { return _toldLagSeconds; }
 
     // Its link carries less than the match sends it: what waits beyond the message being written
-    // goes, so that the reason comes next, and nothing more is sent. Reports nothing more.
-    void letGo() {
+    // goes, so that the reason comes next, and nothing more is sent. The reason then waits on the thin
+    // link behind what was on its way: the closing is given `closing` for it, not a handshake's time.
+    // Reports nothing more.
+    void letGo(std::chrono::milliseconds closing) {
         playerLog(*_log,
                   "WSServer: client %llu, which holds a seat, lags %.1f s behind what it is sent, its link carrying "
                   "less than the match (%zu bytes waiting); let go",
                   static_cast<unsigned long long>(_id), std::chrono::duration<double>(lag()).count(), pendingBytes());
         if (_queue.size() > 1) _queue.resize(1);
+        websocket::stream_base::timeout timeouts = serverTimeouts(_silence);
+        timeouts.handshake_timeout = closing;
+        _ws.set_option(timeouts);
         shutdown(bridge::kReasonTooSlow);
     }
 
@@ -626,20 +631,34 @@ private:
 
     void lookAtLags(SendLag::TimePoint now) {
         std::shared_ptr<Session> slowest;
+        std::vector<std::shared_ptr<Session>> past;  // the longest: no link carries the match so late
         for (const auto& session : _clients) {
             if (session->isOwn()) continue;
             const LagWatch::State state = session->lookAtLag(now);
             if (!session->holdsSlot()) continue;
             tellLag(*session, state);
-            if (state == LagWatch::State::TooSlow && (!slowest || session->lag() > slowest->lag())) slowest = session;
+            if (state != LagWatch::State::TooSlow) continue;
+            if (session->lag() >= _lagBounds.longest) {
+                past.push_back(session);
+            } else if (!slowest || session->lag() > slowest->lag()) {
+                slowest = session;
+            }
         }
-        if (!slowest || !_lagTurns.mayLetGo(now)) return;
+        // Those past the longest go at once, before their kernels give up on them; of those whose lags
+        // still grow, one at a time.
+        for (const auto& session : past) letGo(*session);
+        if (!past.empty() || !slowest || !_lagTurns.mayLetGo(now)) return;
         _lagTurns.letGo(now);
-        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(slowest->lag()).count();
-        slowest->letGo();
-        forget(*slowest);
+        letGo(*slowest);
+    }
+
+    void letGo(Session& session) {
+        auto keep = session.shared_from_this();
+        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(session.lag()).count();
+        session.letGo(_lagBounds.longest);
+        forget(session);
         _reporter->send(bridge::kNativeServerUserClosed,
-                        jsonParams({{bridge::param::kClientUID, jsonText(uid(*slowest))},
+                        jsonParams({{bridge::param::kClientUID, jsonText(uid(session))},
                                     {bridge::param::kMessage,
                                      jsonText("its link lags " + std::to_string(seconds) + " s behind the match")},
                                     {bridge::param::kReason, jsonText(bridge::kReasonTooSlow)}}));

@@ -883,24 +883,27 @@ TEST(WSClient, WhatWaitsForAStalledGameIsBoundedAndAHostPastItIsLeft) {
 // Players whose links carry less than the match sends them (a thin uplink) fall behind: past the
 // notice the game is told each one's lag, second by second, and once a lag past the bound still grows
 // while the link carries, the host lets that player go, one at a time, with the reason, which the
-// player reads after what was already on its way. A player that reads everything keeps its seat and
+// player reads after what was already on its way; a player past the longest lag goes without waiting
+// for its turn. A player that reads everything keeps its seat and
 // is told of no lag.
 TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOneAtATimeWithTheReason) {
     struct Case {
         const char* what;
         size_t thin;                      // players reading a fifth of what they are sent
         std::chrono::milliseconds apart;  // between two let go
-        size_t letGo;                     // of the thin ones, by the end
+        std::chrono::milliseconds longest;
+        size_t letGo;  // of the thin ones, by the end
     };
     const std::vector<Case> cases = {
-        {"one thin player", 1, std::chrono::milliseconds(1000), 1},
-        {"two thin players, the next turn far off", 2, std::chrono::seconds(120), 1},
+        {"one thin player", 1, std::chrono::milliseconds(1000), std::chrono::seconds(60), 1},
+        {"two thin players, the next turn far off", 2, std::chrono::seconds(120), std::chrono::seconds(60), 1},
+        {"two thin players, the next past the longest before its turn", 2, std::chrono::seconds(120),
+         std::chrono::seconds(3), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Let go by the growth alone.
         LagBounds bounds = shortLagBounds();
-        bounds.longest = std::chrono::seconds(60);
+        bounds.longest = c.longest;
         bounds.apart = c.apart;
         NativeSettings::setLagBounds(bounds);
         NativeMessages messages;
