@@ -246,11 +246,13 @@ constexpr std::chrono::milliseconds kLagNotice{2000};
 // kLagDark without an acknowledgement in that window), the end lets the peer go: the link cannot carry
 // the match, and waiting only piles up more. A link that is dark (a Wi-Fi drop) acknowledges nothing:
 // its lag is the silence's to judge, so an outage of up to 7 s, whose lag is the outage and a
-// retransmission (kRetransmitLongest) and then drains within a few round trips, costs nothing.
+// retransmission (kRetransmitLongest) and then drains within a few round trips, costs nothing. A thin
+// link shared by four players acknowledges each a full segment in a second and a half at 32 kbit: the
+// gap that makes a link dark is longer.
 constexpr std::chrono::milliseconds kLagLetGo{6000};
 constexpr std::chrono::milliseconds kLagWindow{3000};
 constexpr std::chrono::milliseconds kLagGrowth{300};
-constexpr std::chrono::milliseconds kLagDark{1500};
+constexpr std::chrono::milliseconds kLagDark{2000};
 // Past this the peer goes however its lag moves: a few hundred milliseconds of the match behind for
 // every second of it, and beyond what anyone plays with.
 constexpr std::chrono::milliseconds kLagLongest{15000};

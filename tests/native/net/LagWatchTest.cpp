@@ -56,7 +56,7 @@ Seen watch(const std::function<Shown(double)>& link, double until) {
 
 TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays) {
     static_assert(peercost::kLagNotice.count() == 2000 && peercost::kLagLetGo.count() == 6000 &&
-                  peercost::kLagLongest.count() == 15000 && peercost::kLagDark.count() == 1500);
+                  peercost::kLagLongest.count() == 15000 && peercost::kLagDark.count() == 2000);
     struct Case {
         const char* what;
         std::function<Shown(double)> link;
@@ -72,6 +72,11 @@ TEST(LagWatch, ALinkThatCarriesLessThanItIsSentGoesAndADarkOneThatComesBackStays
         {"the same acknowledging once a second: the link still carries",
          [](double t) {
              return Shown{t / 2, uint64_t(t)};
+         },
+         60, 4.0, 12.0},
+        {"the same acknowledging once in a second and a half, as a thin link shared by four: it carries",
+         [](double t) {
+             return Shown{t / 2, uint64_t(t / 1.5)};
          },
          60, 4.0, 12.0},
         {"the same acknowledging once in two seconds: taken for dark, judged at the longest only",
