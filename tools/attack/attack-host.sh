@@ -52,6 +52,15 @@
 # client's keep-opens among them; so does relay-spread, twelve members sending 300 KB a second each.
 # relay-thin-5mbit and relay-thin-10mbit slow it to 5 and 10 Mbit, under four members sending 200 KB
 # a second each and nine sending 140 KB a second: each member under its share, together past the link.
+# thin-uplink-RATE (LAN, e.g. thin-uplink-64kbit) runs only when ATTACK_ONLY names it, for
+# ATTACK_THIN_SECONDS (default 100): the host's uplink limited to RATE by the same filter as
+# link-only's, for its server's packets to every client but its own (the host's machine), with three
+# seated players of three machines (hostile-peer.py seated-players, seated in the lobby after the
+# computer players, so the match has four clients) reading all and pinging as games do. Its readers
+# column says the players' longest round trip ("rtt"), the players the host let go for their lag
+# ("letgo"), the connections the kernel ended ("kernel", its "Connection timed out"), how the seated
+# players' connections ended by the row's end, and whether the honest game showed its lag notice
+# ("notice") and its connection-lost screen's reason.
 # Goals: every move applied
 # within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
 # newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
@@ -90,6 +99,10 @@ GAME=${2:?usage: attack-host.sh lan|online|hostile-host GAME [RELAY]}
 RELAY=${3:-}
 ATTACK_SECONDS=${ATTACK_SECONDS:-15}
 ATTACK_LINK_RATE=${ATTACK_LINK_RATE:-20mbit}
+ATTACK_THIN_SECONDS=${ATTACK_THIN_SECONDS:-100}
+# The thin-uplink rows asked for, which need the seated players from the lobby on.
+THIN_ROWS=""
+for name in ${ATTACK_ONLY:-}; do [[ "$name" != thin-uplink-* ]] || THIN_ROWS+=" $name"; done
 ATTACK_LOAD=${ATTACK_LOAD:-0}
 ATTACK_CPUS=${ATTACK_CPUS:-}
 PIN=()
@@ -148,7 +161,7 @@ case "$MODE" in
       "${IN_NETNS[@]}" sysctl -qw net.ipv6.ip_nonlocal_bind=1
     fi
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
-    ATTACKS+=" grace-reconnect link-only record-flood rotate-places"
+    ATTACKS+=" grace-reconnect link-only record-flood rotate-places$THIN_ROWS"
     LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher ipv6-crowd no-slot-join"
     ;;
   online | hostile-host)
@@ -173,9 +186,33 @@ done
 # The host's link limited as a Wi-Fi host's is (LAN only: every connection of the match goes through
 # the namespace's loopback interface), for one row.
 limit_link() {
-  "${IN_NETNS[@]}" tc qdisc replace dev lo root tbf rate "$ATTACK_LINK_RATE" burst 256kb latency 200ms
+  "${IN_NETNS[@]}" tc qdisc replace dev lo root tbf rate "${1:-$ATTACK_LINK_RATE}" burst 256kb latency 200ms
 }
-unlimit_link() { [ -z "$NETNS" ] || "${IN_NETNS[@]}" tc qdisc del dev lo root 2>/dev/null || true; }
+# The host's uplink alone limited so, as a home host's is (the thin-uplink rows): its server's packets
+# to every client but its own, which is on the host's machine, through a token bucket of two packets
+# of a home link's 1500 bytes (the namespace's loopback takes that size for the row) and 64 KB of
+# buffer, 8 s of 64 kbit. What the clients send goes as before.
+limit_uplink() {
+  local own
+  own=$("${IN_NETNS[@]}" ss -tnpH state established "( dport = :$PORT )" |
+    awk -v pid="pid=$HOST_PID," 'index($0, pid) { n = split($3, a, ":"); print a[n]; exit }')
+  [ -n "$own" ] || fail "the host's own connection to its port $PORT is not to be found"
+  # Two classes of a root that passes everything (htb, which this kernel has where prio may be
+  # missing): the uplink's, whose filter is link-only's, and the rest's.
+  local tc=("${IN_NETNS[@]}" tc)
+  "${tc[@]}" qdisc replace dev lo root handle 1: htb default 20 r2q 100000
+  "${tc[@]}" class add dev lo parent 1: classid 1:10 htb rate 10gbit
+  "${tc[@]}" class add dev lo parent 1: classid 1:20 htb rate 10gbit
+  "${IN_NETNS[@]}" ip link set lo mtu 1500
+  "${tc[@]}" qdisc add dev lo parent 1:10 handle 10: tbf rate "$1" burst 3000 limit 64kb
+  "${tc[@]}" filter add dev lo parent 1: protocol ip prio 1 u32 \
+    match ip sport "$PORT" 0xffff match ip dport "$own" 0xffff flowid 1:20
+  "${tc[@]}" filter add dev lo parent 1: protocol ip prio 2 u32 match ip sport "$PORT" 0xffff flowid 1:10
+}
+unlimit_link() {
+  [ -z "$NETNS" ] || "${IN_NETNS[@]}" tc qdisc del dev lo root 2>/dev/null || true
+  [ -z "$NETNS" ] || "${IN_NETNS[@]}" ip link set lo mtu 65536 2>/dev/null || true
+}
 play_on_exit unlimit_link
 
 source "$TOOLS/attack/hostile-host-rows.sh"
@@ -279,8 +316,34 @@ client_takes_seat() {
   wait_for "-> slot 5"
 }
 
-# The host adds a computer player to each team (team 0's is there when no-slot-join left it) and
-# starts the match.
+# The seated players of the thin-uplink rows (hostile-peer.py seated-players), from the lobby on; a
+# former one ends first. Their lines go to peer-seated-players.log.
+SEATED_PID=""
+end_seated() {
+  [ -n "$SEATED_PID" ] || return 0
+  kill "$SEATED_PID" 2>/dev/null || true
+  wait "$SEATED_PID" 2>/dev/null || true
+  SEATED_PID=""
+}
+play_on_exit end_seated
+start_seated() {
+  end_seated
+  # shellcheck disable=SC2086
+  "${IN_NETNS[@]}" python3 "$TOOLS/attack/hostile-peer.py" seated-players 100000 $TARGET \
+    >>"$PLAY_WORK/peer-seated-players.log" 2>&1 &
+  SEATED_PID=$!
+  local before
+  before=$(grep -c "seated-players: [0-9] seated" "$PLAY_WORK/peer-seated-players.log" || true)
+  for _ in $(seq 1 200); do
+    [ "$(grep -c "seated-players: [0-9] seated" "$PLAY_WORK/peer-seated-players.log" || true)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  grep "seated-players: [0-9] seated" "$PLAY_WORK/peer-seated-players.log" | tail -n 1 | grep -q ": 3 seated" ||
+    fail "the seated players found no seats"
+}
+
+# The host adds a computer player to each team (team 0's is there when no-slot-join left it; then,
+# for the thin-uplink rows, the seated players join) and starts the match.
 start_match() {
   use_game host
   local team name
@@ -289,6 +352,7 @@ start_match() {
     click $((400 + 800 * team)) 158 # ADD COM
     wait_for "computer player added to team $team" 30
   done
+  [ -z "$THIN_ROWS" ] || start_seated
   click 800 158 # START
   for name in host client; do
     use_game "$name"
@@ -482,6 +546,28 @@ seats = sum(1 for pad, how in last.items() if pad != "newcomer" and how == "seat
 print("%d/8%s" % (seats, {"seated in slot": "+in", "found no slot": "+out"}.get(last.get("newcomer"), "+?")))'
 }
 
+# What a thin-uplink row did to the players, from the seated players' lines since $1, the host's log
+# since $2 and the honest game's since $3: the longest round trip, the let-gos, the kernel's ends, how
+# the seated players ended, and the honest game's lag notice and connection-lost reason.
+thin_uplink_result() {
+  python3 - "$PLAY_WORK/peer-seated-players.log" "$1" "$HOST_LOG" "$2" "$CLIENT_LOG" "$3" <<'EOF'
+import re, sys
+seated_log, seated_from, host_log, host_from, client_log, client_from = sys.argv[1:]
+def lines(path, start):
+    with open(path, errors="replace") as f:
+        return f.read().splitlines()[int(start) - 1:]
+seated, host, client = lines(seated_log, seated_from), lines(host_log, host_from), lines(client_log, client_from)
+rtts = [float(r) for l in seated for m in [re.match(r"seated: \d+ s: rtt (.*)", l)] if m for r in m[1].split()]
+ends = [m[1] for l in seated for m in [re.search(r"(seated-\d ended: .*)", l)] if m]
+letgo = sum(1 for l in host if re.search(r"which holds a seat, lags .* let go", l))
+kernel = sum(1 for l in host if "did fail with error: Connection timed out" in l)
+notice = "yes" if any("LagNoticeLayer shows" in l for l in client) else "no"
+lost = [m[1] for l in client for m in [re.search(r"onNativeClientReceive(?:Close|Error)\w*: (.*)", l)] if m]
+print("rtt<=%.1fs letgo:%d kernel:%d seated:%s notice:%s%s" % (max(rtts or [0]), letgo, kernel,
+      ";".join(e.replace(" ended: ", "=") for e in ends) or "kept", notice, " lost:" + lost[0][:40] if lost else ""))
+EOF
+}
+
 print_table() {
   TABLE_PRINTED=1
   echo
@@ -562,11 +648,14 @@ CONTROL="-"
 attack() {
   local name=$1 press=$2 host_from client_from gone row
   [ "$name" = none ] || [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" $name "* ]] || return 0
+  # What the match sends grows and shrinks with its phase: each thin-uplink row plays from a match's
+  # start, its row "none" first.
+  [[ "$name" != thin-uplink-* ]] || [ -n "$FRESH_WHY" ] || FRESH_WHY="$name plays a match of its own"
   [ -z "$FRESH_WHY" ] || fresh_games
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
   [ "$name" != none ] || FIRST_RSS=$(rss_mb || true)
-  rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-control"
+  rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-control" "$PLAY_WORK/row-seated-ended"
   ROW_PEER="" ROW_LIMITED=""
   play_apart row_cleanup attack_row "$name" "$press" "$host_from" "$client_from"
   row=""
@@ -574,6 +663,8 @@ attack() {
   [ -z "$PLAY_APART_FAILED" ] || row=$(printf '%-17s FAILED: %s' "$name" "$PLAY_APART_FAILED")
   [ "$name" != none ] || [ ! -s "$PLAY_WORK/row-control" ] || CONTROL=$(cat "$PLAY_WORK/row-control")
   gone=$(games_gone "$host_from" "$client_from")
+  # A thin-uplink row's next needs all its seated players, who join only in the lobby.
+  [ -n "$gone" ] || [ ! -s "$PLAY_WORK/row-seated-ended" ] || gone="a seated player's connection ended"
   # The silences come last and may end the match: nothing after them needs fresh games.
   if [ -n "$gone" ] && [ "$name" != silence-client ] && [ "$name" != silence-host ]; then
     FRESH_WHY=$gone
@@ -584,12 +675,19 @@ attack() {
 }
 
 attack_row() {
-  local name=$1 press=$2 host_from=$3 client_from=$4 end arrow
+  local name=$1 press=$2 host_from=$3 client_from=$4 end arrow seconds_of_row=$ATTACK_SECONDS seated_from=1
   PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
   step "$name"
   if [ -n "$NETNS" ] && { [ "$name" = link-only ] || [ "$name" = record-flood ]; }; then
     ROW_LIMITED=lan
     limit_link
+  fi
+  if [[ "$name" == thin-uplink-* ]]; then
+    [ -n "$NETNS" ] || fail "$name limits a LAN host's link"
+    seconds_of_row=$ATTACK_THIN_SECONDS
+    seated_from=$(($(wc -l <"$PLAY_WORK/peer-seated-players.log") + 1))
+    ROW_LIMITED=lan
+    limit_uplink "${name#thin-uplink-}"
   fi
   case "$name" in
     relay-backlog | relay-spread | relay-thin-5mbit | relay-thin-10mbit)
@@ -611,7 +709,7 @@ attack_row() {
   fi
   local started=$SECONDS
   case "$name" in
-    none | link-only) ;;
+    none | link-only | thin-uplink-*) ;;
     silence-client) silence_client ;;
     silence-host) silence_host ;;
     *)
@@ -620,10 +718,12 @@ attack_row() {
       ROW_PEER=$!
       ;;
   esac
-  end=$((started + ATTACK_SECONDS))
+  end=$((started + seconds_of_row))
   use_game client
-  for arrow in Up Left Down Right Up Left Down Right Up Left Down Right; do
-    [ "$SECONDS" -lt "$end" ] || break
+  local presses=0 arrows=(Up Left Down Right)
+  while [ "$SECONDS" -lt "$end" ] && [ "$presses" -lt $((seconds_of_row / 3 + 1)) ]; do
+    arrow=${arrows[$((presses % 4))]}
+    presses=$((presses + 1))
     kill -0 "$HOST_PID" 2>/dev/null || fail "the host ended during $name"
     if [ "$press" = 1 ]; then
       key_down "$arrow"
@@ -639,6 +739,8 @@ attack_row() {
   fi
   sleep 1.5 # the last release reaches the host; one more frame-log line
   if [ -n "$ROW_LIMITED" ]; then
+    # What the uplink carried and dropped, for the log.
+    [[ "$name" != thin-uplink-* ]] || step "the uplink: $("${IN_NETNS[@]}" tc -s qdisc show dev lo | grep -A1 "^qdisc tbf" | tr -s ' \n' ' ')"
     if [ "$ROW_LIMITED" = relay ]; then kill -USR2 "$RELAY_PID"; else unlimit_link; fi
     ROW_LIMITED=""
   fi
@@ -655,6 +757,10 @@ attack_row() {
   [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
   [ "$name" != no-slot-join ] || [ "${SEATS%%/*}" = 0 ] || [ "$SEATS" = - ] || touch "$PLAY_WORK/lobby-npc"
+  if [[ "$name" == thin-uplink-* ]]; then
+    READERS=$(thin_uplink_result "$seated_from" "$host_from" "$client_from")
+    tail -n "+$seated_from" "$PLAY_WORK/peer-seated-players.log" | grep " ended: " >"$PLAY_WORK/row-seated-ended" || true
+  fi
   python3 - "$name" "$press" "$HOST_LOG" "$host_from" "$CLIENT_LOG" "$client_from" "$CLIENT_PAD" \
     "$seconds" "$rss" "${FIRST_RSS:-$rss}" "$PROBES" "$WAIT" "$SEATS" "$NOTICE" "$JOIN" "$READERS" "$CONTROL" \
     "$PLAY_WORK/row-control" >"$PLAY_WORK/row" <<'EOF'
@@ -693,7 +799,7 @@ game = sum(len(l) + 1 for l in host if re.match(r"\d\d:\d\d:\d\d:\d\d\d \| ", l)
 # Players whose connections the host closed (the transport's lines about them pass every log gate),
 # with the honest client when the game's line says it left (the attackers' own seated connections
 # leave at each attack's end), by client; and the honest client's own loss of its connection.
-closed = len({m[1] for l in host for m in [re.search(r"client (\S+), which holds a seat.*; closed", l)] if m} |
+closed = len({m[1] for l in host for m in [re.search(r"client (\S+), which holds a seat.*; (?:closed|let go)", l)] if m} |
              {m[1] for l in host for m in [re.search(r"client (\S+), which held \d+ seats?, left", l)]
               if m and honest and m[1] == honest[-1]})
 lost = "%d%s" % (closed, "+h" if any(re.search(

@@ -93,6 +93,12 @@ Attacks:
                    (slotUID 999), and reads the record that comes after it; prints the computer players
                    before and after, and how the join was answered (LAN, in a lobby with a computer
                    player)
+  seated-players   three players of three machines, 127.0.42.1 ... 127.0.42.3, each join a seat (in the
+                   lobby) and stay as honest games do: reading all, pinging every 0.2 s (1 s through the
+                   relay); each second a line "seated: T s: rtt R1 R2 R3", the longest round trip of
+                   each (an unanswered ping counting its age), and how a connection ended ("seated-N
+                   ended: close:tooSlow", or the socket's error); at the end "result: seated E1,E2,E3"
+                   ("kept" for one still open); ends by SIGTERM or the time
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -166,6 +172,7 @@ class Peer:
         self.partial = bytearray()  # a message's frames so far
         self.received = 0
         self.closed = False
+        self.ended = ""  # how the connection ended: the host's close and its reason, or the socket's error
         try:
             if raw:
                 pass
@@ -253,13 +260,15 @@ class Peer:
                 chunk = self.sock.recv(1 << 20)
                 if not chunk:
                     self.closed = True
+                    self.ended = self.ended or "closed"
                     break
                 self.received += len(chunk)
                 self.inbuf += chunk
         except (BlockingIOError, InterruptedError):
             pass
-        except OSError:
+        except OSError as error:
             self.closed = True
+            self.ended = self.ended or error.strerror or "error"
         messages = self._websocket_messages(keep) if self.kind == "lan" else self._relay_messages(keep)
         return None if self.closed else messages
 
@@ -287,6 +296,8 @@ class Peer:
                     pass
             elif opcode == 8:
                 self.closed = True
+                reason = bytes(buf[start + 2:at]).decode(errors="replace") if at - start > 2 else ""
+                self.ended = self.ended or f"close:{reason or '-'}"
             elif opcode in (0, 1, 2) and keep:
                 self.partial += buf[start:at]
                 if head & 0x80:
@@ -302,7 +313,11 @@ class Peer:
         for line in lines if keep else []:
             frame = line.decode(errors="replace").rstrip("\r")
             if frame.endswith("!") and ";" in frame:
-                messages.append(frame[:-1].split(";", 1)[1])
+                body = frame[:-1].split(";", 1)[1]
+                # The host's (or the relay's) word on why the member goes, before its close.
+                if body in ("tooSlow", "hostLeft"):
+                    self.ended = self.ended or f"close:{body}"
+                messages.append(body)
         return messages
 
     def keep_open(self):
@@ -1326,6 +1341,77 @@ def newcomer_stream(kind, address, end, joins=True):
     print(f"result: probes {state['in']}/{state['tried']} wait -")
 
 
+def seated_players(kind, address, end):
+    """Three players of three machines (127.0.42.1 ... 127.0.42.3) each join a seat and stay to the end
+    or SIGTERM, as honest games: they read all they are sent, ping every 0.2 s (every second through the
+    relay), keep relay links open, and print a line each second with the longest round trip of their
+    pings (a ping still unanswered counts its age; one the host's answers passed, it dropped) and,
+    once, how each connection ended."""
+    seats = Seats()
+    players = []
+    for i in range(1, 4):
+        player = Peer(kind, address, f"127.0.42.{i}", ROOM)
+        how, _ = join_and_wait(player, f"seated-{i}", players, seats, time.monotonic(), 5.0)
+        players.append(player)
+        if how != "seated":
+            print(f"hostile-peer: seated-players: seated-{i}: {how}", flush=True)
+    print(f"hostile-peer: seated-players: {seats.held(f'seated-{i}' for i in range(1, 4))} seated", flush=True)
+    interval = 0.2 if kind == "lan" else 1.0
+    pings = [{} for _ in players]  # sequence -> sent
+    worst = [0.0 for _ in players]
+    told = [False for _ in players]
+    sequence, next_ping, next_line, start = 2, time.monotonic(), time.monotonic() + 1, time.monotonic()
+    next_keep_open = start
+    stop = {"now": False}
+    signal.signal(signal.SIGTERM, lambda *_: stop.update(now=True))
+    while not stop["now"] and time.monotonic() < end:
+        now = time.monotonic()
+        if now >= next_ping:
+            next_ping += interval
+            for i, player in enumerate(players):
+                if player.closed:
+                    continue
+                try:
+                    player.send(ping(sequence))
+                    pings[i][sequence] = now
+                except OSError as error:
+                    player.closed = True
+                    player.ended = player.ended or error.strerror or "error"
+            sequence += 1
+        for i, player in enumerate(players):
+            for text in player.pump() or []:
+                for pong in re.findall(r'"name":"PongCommand","sequenceNum":(\d+)', text):
+                    sent = pings[i].pop(int(pong), None)
+                    if sent is not None:
+                        worst[i] = max(worst[i], time.monotonic() - sent)
+                    # The host answers in order: those before, unanswered, were dropped (its budget).
+                    for earlier in [q for q in pings[i] if q < int(pong)]:
+                        del pings[i][earlier]
+        if now >= next_keep_open:
+            next_keep_open += KEEP_OPEN
+            for player in players:
+                if not player.closed:
+                    try:
+                        player.keep_open()
+                    except OSError:
+                        pass
+        if now >= next_line:
+            next_line += 1
+            waiting = [max([now - t for t in pings[i].values()] + [worst[i]]) for i in range(len(players))]
+            print("seated: %.0f s: rtt %s" % (now - start, " ".join("%.2f" % w for w in waiting)), flush=True)
+            worst = [0.0 for _ in players]
+            for i, player in enumerate(players):
+                if player.closed and not told[i]:
+                    told[i] = True
+                    print("seated: %.0f s: seated-%d ended: %s" % (now - start, i + 1, player.ended or "closed"),
+                          flush=True)
+        time.sleep(0.01)
+    ends = [p.ended or "closed" if p.closed else "kept" for p in players]
+    for player in players:
+        player.close()
+    print("result: seated " + ",".join(ends), flush=True)
+
+
 def silent_client(kind, address):
     """Pings as a client does (every 0.2 s) until stopped from outside, and ended by SIGTERM."""
     peer = Peer(kind, address, "127.0.19.1", ROOM)
@@ -1443,6 +1529,8 @@ def run(attack, seconds, kind, address):
         return newcomer_stream(kind, address, end, attack == "newcomer-stream")
     elif attack == "silent-client":
         return silent_client(kind, address)
+    elif attack == "seated-players":
+        return seated_players(kind, address, end)
     else:
         sys.exit(f"hostile-peer: no attack {attack}")
     for peer in peers:
