@@ -294,11 +294,6 @@ bool WsPeer::waitClosed(std::chrono::milliseconds timeout) {
     return false;
 }
 
-std::string WsPeer::closeReason() const {
-    const websocket::close_reason& reason = _impl->ws.reason();
-    return std::string(reason.reason.data(), reason.reason.size());
-}
-
 // RawServer
 
 RawServer::RawServer() { _listen = listenOnLoopback(_port); }
