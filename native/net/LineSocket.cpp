@@ -144,19 +144,20 @@ void LineSocket::dropQueued() {
 
 void LineSocket::writeNext() {
     auto self = shared_from_this();
-    asio::async_write(_socket, asio::buffer(_queue.front().bytes), [self](const boost::system::error_code& error, size_t) {
-        if (self->_closing) {
-            if (error) return self->finishClosing();
-        } else {
-            if (self->_closed) return;
-            if (error) return self->end(error.message());
-            self->_sendLag.written(self->_socket.native_handle(), self->_queue.front().queuedAt);
-        }
-        self->_pendingBytes -= self->_queue.front().bytes.size();
-        self->_queue.pop_front();
-        if (!self->_queue.empty()) return self->writeNext();
-        if (self->_closing) self->allWritten();
-    });
+    asio::async_write(_socket, asio::buffer(_queue.front().bytes),
+                      [self](const boost::system::error_code& error, size_t) {
+                          if (self->_closing) {
+                              if (error) return self->finishClosing();
+                          } else {
+                              if (self->_closed) return;
+                              if (error) return self->end(error.message());
+                              self->_sendLag.written(self->_socket.native_handle(), self->_queue.front().queuedAt);
+                          }
+                          self->_pendingBytes -= self->_queue.front().bytes.size();
+                          self->_queue.pop_front();
+                          if (!self->_queue.empty()) return self->writeNext();
+                          if (self->_closing) self->allWritten();
+                      });
 }
 
 void LineSocket::closeAfter(std::string last, std::chrono::milliseconds bound) {
