@@ -264,7 +264,7 @@ public:
         websocket::stream_base::timeout timeouts = serverTimeouts(_silence);
         timeouts.handshake_timeout = closing;
         _ws.set_option(timeouts);
-        shutdown(bridge::kReasonTooSlow);
+        shutdown(bridge::kReasonTooSlow, closing);
     }
 
     // Closes with "going away" and the reason given, and reports nothing more. The close follows the
