@@ -14,9 +14,9 @@ namespace {
 
 std::atomic<bool> detailLines{false};
 
-void writeGameLine(const char* format, va_list args) {
+void writeGameLine(const char* format, va_list args, bool detail) {
     uint64_t heldLike = 0;
-    if (!HostCommandLogScope::admit(format, &heldLike)) return;
+    if (!HostCommandLogScope::admit(format, &heldLike, detail)) return;
     uint64_t leftOut = 0;
     if (!PeerLogScope::admit(&leftOut)) return;
     char text[16384];
@@ -54,7 +54,7 @@ void gameLog(const char* format, ...) {
     if (!tern::isLogEnabled()) return;  // no clock, no formatting
     va_list args;
     va_start(args, format);
-    writeGameLine(format, args);
+    writeGameLine(format, args, false);
     va_end(args);
 }
 
@@ -66,7 +66,7 @@ void gameDetailLog(const char* format, ...) {
     if (!isGameDetailLog() || !tern::isLogEnabled()) return;
     va_list args;
     va_start(args, format);
-    writeGameLine(format, args);
+    writeGameLine(format, args, true);
     va_end(args);
 }
 

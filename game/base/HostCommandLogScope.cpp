@@ -21,9 +21,10 @@ std::unordered_map<const char*, Kind>& kinds() {
     return byFormat;
 }
 
-RateWindow& allKinds() {
-    static RateWindow all{peercost::kHostCommandLogLinesPerSecond};
-    return all;
+RateWindow& allKinds(bool detail) {
+    static RateWindow game{peercost::kHostCommandLogLinesPerSecond};
+    static RateWindow details{peercost::kHostCommandLogLinesPerSecond};
+    return detail ? details : game;
 }
 
 }  // namespace
@@ -34,12 +35,12 @@ HostCommandLogScope::~HostCommandLogScope() { --depth; }
 
 bool HostCommandLogScope::active() { return depth > 0; }
 
-bool HostCommandLogScope::admit(const char* format, uint64_t* heldLike) {
+bool HostCommandLogScope::admit(const char* format, uint64_t* heldLike, bool detail) {
     *heldLike = 0;
     if (depth == 0) return true;
     Kind& kind = kinds()[format];
     const LimiterClock::time_point now{std::chrono::milliseconds(TimeUtil::msNowLocal())};
-    RateWindow& all = allKinds();
+    RateWindow& all = allKinds(detail);
     if (kind.lines.spent(now) || all.spent(now)) {
         ++kind.held;
         return false;
@@ -54,5 +55,5 @@ bool HostCommandLogScope::admit(const char* format, uint64_t* heldLike) {
 
 void HostCommandLogScope::forgetAll() {
     kinds().clear();
-    allKinds() = RateWindow{peercost::kHostCommandLogLinesPerSecond};
+    for (bool detail : {false, true}) allKinds(detail) = RateWindow{peercost::kHostCommandLogLinesPerSecond};
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/base/GameLog.h"
+#include "game/base/HostCommandLogScope.h"
+#include "game/base/PeerCosts.h"
 #include "game/base/PeerLogScope.h"
 #include "support/LogCapture.h"
 #include "support/game/GameClock.h"
@@ -144,4 +146,26 @@ TEST(PeerLogScope, PeersGoneTogetherShareOneLineASecond) {
         clock.advance(1000);
     }
     EXPECT_EQ(log.count("more log lines about 30 peers that have gone, the last 100, left out"), 1);
+}
+
+// The end of a match brings the host's effects at once, each writing its detail lines: however many
+// there are, they never keep out the game's own line that follows (a result the play scripts read).
+TEST(HostCommandLogScope, DetailLinesNeverKeepOutTheGamesOwnLines) {
+    GameClock clock;
+    tern::test::LogCapture log;
+    const bool detailWas = isGameDetailLog();
+    setGameDetailLog(true);
+    {
+        HostCommandLogScope scope;
+        for (int i = 0; i < peercost::kHostCommandLogLinesPerKindPerSecond; ++i) {
+            for (const char* format : {"an explosion %d", "a sound %d", "a removal %d", "a body %d", "a debris %d"})
+                gameDetailLog(format, i);
+        }
+        gameLog("the result, score %d : %d", 1, 0);
+        for (int i = 0; i < 2 * peercost::kHostCommandLogLinesPerSecond; ++i) gameDetailLog("late detail %d", i);
+    }
+    setGameDetailLog(detailWas);
+    EXPECT_EQ(log.count("the result, score 1 : 0"), 1);
+    // The details themselves stay within their own bound of all kinds.
+    EXPECT_EQ(log.lines().size(), size_t(peercost::kHostCommandLogLinesPerSecond) + 1);
 }
