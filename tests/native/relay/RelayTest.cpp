@@ -129,7 +129,13 @@ std::string framesOf(int first, int count, const std::string& each) {
     return lines;
 }
 
-bool endArrived(const NativeMessages& m) { return !m.all().empty() && m.all().back().get("message") == "end"; }
+// The last message, lag notices aside (a busy machine's link may lag for a while), is the end.
+bool endArrived(const NativeMessages& m) {
+    for (auto it = m.all().rbegin(); it != m.all().rend(); ++it) {
+        if (it->name != bridge::kNativeServerUserLag) return it->get("message") == "end";
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -407,6 +413,9 @@ TEST(ProxyServer, ACrowdOfIdleMembersLeavesRoomForANewcomer) {
 TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
     HeldClock clock;
     HostOnRelay on(clock.function());
+    // Four thousand members make every step heavy: under the sanitizers on a busy machine a step may
+    // take many times the usual wait.
+    const auto slow = 6 * kWait;
     ASSERT_GE(on.link, 0);
     // Seated: u2 of its own network, u3 the oldest of the crowd's; the crowd from 10.0.0.0/24 on, the
     // most of it in 10.0.0.0/24, all opened a little later.
@@ -424,9 +433,18 @@ TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
         lines += id + ";open;" + address + "!" + id + ";ping!\r\n";
     }
     on.relay.send(on.link, lines + "u2;end!\r\n");
-    ASSERT_TRUE(on.messages.waitFor([](const NativeMessages& m) {
-        return m.count(bridge::kNativeServerHostReceiveMessage) >= size_t(4096 + 2) && endArrived(m);
-    }));
+    // The relay reads what the host sends it, as a relay does: a link that takes nothing would lag,
+    // and the host would end it once the players' moves waited too long.
+    const std::string lastGreeting = "u" + std::to_string(10 + crowd - 1) + ";hostUID!";
+    std::string greeting;
+    while (greeting != lastGreeting && on.relay.readLine(on.link, greeting, slow)) {
+    }
+    ASSERT_EQ(greeting, lastGreeting);
+    ASSERT_TRUE(on.messages.waitFor(
+        [](const NativeMessages& m) {
+            return m.count(bridge::kNativeServerHostReceiveMessage) >= size_t(4096 + 2) && endArrived(m);
+        },
+        slow));
     // Each case waits for its own end: a refused newcomer makes no message, and the host's answer to the
     // relay may come before it has read the end behind the newcomer.
     on.messages.clear();
@@ -449,7 +467,7 @@ TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
         // What the host told the relay of the newcomer, and whom it closed on the way.
         std::string line, closedOthers;
         bool greeted = false;
-        while (on.relay.readLine(on.link, line)) {
+        while (on.relay.readLine(on.link, line, slow)) {
             if (line == newcomer + ";hostUID!" || line == newcomer + ";close!") {
                 greeted = line.ends_with(";hostUID!");
                 break;
@@ -458,7 +476,7 @@ TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
         }
         EXPECT_EQ(greeted, *c.closed != '\0') << c.what << ": " << line;
         EXPECT_EQ(closedOthers, c.closed) << c.what;
-        ASSERT_TRUE(on.messages.waitFor(endArrived));
+        ASSERT_TRUE(on.messages.waitFor(endArrived, slow));
         if (*c.closed) {
             EXPECT_EQ(on.messages.last(bridge::kNativeServerUserClosed).get("clientUID"), c.closed) << c.what;
         }
@@ -466,7 +484,7 @@ TEST(ProxyServer, AFullRoomGivesACrowdsPlaceToANewcomer) {
     }
     // The seated members are still in the room.
     on.relay.send(on.link, "u3;still here!\r\n");
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1));
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostReceiveMessage, 1, slow));
     EXPECT_EQ(on.messages.last(bridge::kNativeServerHostReceiveMessage).get("message"), "still here");
 }
 
@@ -1402,7 +1420,11 @@ TEST(Relay, ABurstOnASlowHostLinkEndsNoMatch) {
     ASSERT_TRUE(messages.waitFor(arrived, std::chrono::milliseconds(1)));
     std::vector<std::string> closed;
     for (const NativeMessage& message : messages.named(bridge::kNativeServerUserClosed)) {
-        closed.push_back(message.get("clientUID") + ": " + message.get("message"));
+        // Past its own share, or (as the relay's backlog of the host grew first) past its share of the
+        // room's link: either way closed for what it sent.
+        std::string why = message.get("message");
+        if (why.starts_with("sent more than its share")) why = "sent more than its share";
+        closed.push_back(message.get("clientUID") + ": " + why);
     }
     std::sort(closed.begin(), closed.end());
     std::vector<std::string> flooders = {floods[0].id + ": sent more than its share",
