@@ -53,11 +53,22 @@ std::string PingLayer::formatPing(int64_t roundTripMs) { return std::to_string(r
 
 void PingLayer::onPingUpdate(int64_t roundTripMs) {
     if (_pingLabel) _pingLabel->setString(formatPing(roundTripMs));
+    fitTextIntoBox();
     _lastPongTime = TimeUtil::msNowServer();
 }
 
+void PingLayer::fitTextIntoBox() {
+    if (!_pingLabel) return;
+    const float room = getSize().width - 2 * 4;
+    const float width = _pingLabel->getContentSize().width;
+    _pingLabel->setScale(width > room ? room / width : 1.0f);
+}
+
 void PingLayer::update(float) {
-    if (_lastPongTime + kStaleAfterMs < TimeUtil::msNowServer() && _pingLabel) _pingLabel->setString("HIGH!!");
+    if (_lastPongTime + kStaleAfterMs < TimeUtil::msNowServer() && _pingLabel) {
+        _pingLabel->setString("HIGH!!");
+        fitTextIntoBox();
+    }
 }
 
 void PingLayer::onEnter() {

@@ -43,6 +43,9 @@ public:
 protected:
     PingLayer();
 
+    // A long round trip ("12345ms") shrinks to fit the box rather than run over its edge.
+    void fitTextIntoBox();
+
     tern::Label* _pingLabel = nullptr;  // retained
     int64_t _lastPongTime = 0;          // server ms; 0 before the first answer
     std::vector<tern::EventListenerCustom*> _listeners;

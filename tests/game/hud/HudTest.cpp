@@ -167,9 +167,20 @@ TEST_F(HudTest, PingTurnsHighAfterOneAndAHalfSecondsWithoutAnswer) {
     ping->update(0.016f);
     EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");
 
+    // A link that lags seconds: its round trip's text stays inside the box, a short one at full size.
+    for (int64_t ms : {int64_t(2249), int64_t(123456), int64_t(42)}) {
+        server->dispatchEvent(EventNames::PONG_RECEIVED, ms);
+        tern::Label* label = ping->getPingLabel();
+        ASSERT_GT(label->getContentSize().width, 0.0f);
+        EXPECT_LE(label->getContentSize().width * label->getScaleX(), PingLayer::getSize().width - 8 + 0.01f) << ms;
+        if (ms == 42) {
+            EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f);
+        }
+    }
+
     scene->onExit();  // off stage: answers no longer reach it
     server->dispatchEvent(EventNames::PONG_RECEIVED, int64_t(7));
-    EXPECT_EQ(ping->getPingLabel()->getString(), "HIGH!!");
+    EXPECT_EQ(ping->getPingLabel()->getString(), "42ms");
 }
 
 // The notice under the bar, while a link lags: a client's own, as its pings tell (the oldest still
