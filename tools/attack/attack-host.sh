@@ -720,11 +720,20 @@ attack_row() {
   esac
   end=$((started + seconds_of_row))
   use_game client
-  local presses=0 arrows=(Up Left Down Right)
+  local presses=0 arrows=(Up Left Down Right) snaps=()
+  # A thin uplink's notices and let-go screens, on both games, 25 and 60 s in.
+  [[ "$name" != thin-uplink-* ]] || snaps=(25 60)
   while [ "$SECONDS" -lt "$end" ] && [ "$presses" -lt $((seconds_of_row / 3 + 1)) ]; do
     arrow=${arrows[$((presses % 4))]}
     presses=$((presses + 1))
     kill -0 "$HOST_PID" 2>/dev/null || fail "the host ended during $name"
+    if [ "${#snaps[@]}" -gt 0 ] && [ "$SECONDS" -ge $((started + snaps[0])) ]; then
+      use_game host
+      snap "host-$name-${snaps[0]}s"
+      use_game client
+      snap "client-$name-${snaps[0]}s"
+      snaps=("${snaps[@]:1}")
+    fi
     if [ "$press" = 1 ]; then
       key_down "$arrow"
       sleep 0.5
