@@ -982,6 +982,49 @@ TEST(WSServer, PlayersWhoseLinksCarryLessThanTheMatchAreToldTheirLagThenLetGoOne
     }
 }
 
+// A player let go for its lag may read its reason late: its link is the thin one. The host holds the
+// close for it for the longest lag, though the player keeps sending (its pings wait unread at the host
+// while the close waits to be written), and the player reads what was on its way, then the reason.
+TEST(WSServer, APlayerLetGoForItsLagReadsItsReasonSecondsLater) {
+    // A peer that reads nothing acknowledges nothing: its link is dark, and it goes at the longest.
+    LagBounds bounds = shortLagBounds();
+    bounds.longest = std::chrono::seconds(6);
+    NativeSettings::setLagBounds(bounds);
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "127.0.0.1");
+    const int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    WsPeer thin;
+    ASSERT_TRUE(thin.connect("127.0.0.1", port, "127.0.0.3", 4096));
+    ASSERT_TRUE(thin.send("{}"));
+    ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+    const std::string id = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+    server.setSlotHolders({id});
+    // Frames it does not read, and its pings, until the host lets it go.
+    const std::string batch(1024, 'b');
+    const auto until = std::chrono::steady_clock::now() + 6 * kWait;
+    while (!endedFor(messages, id) && std::chrono::steady_clock::now() < until) {
+        server.broadcastMessage(batch);
+        thin.send("{\"name\":\"ping\"}");
+        messages.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(endedFor(messages, id));
+    EXPECT_EQ(messages.last(bridge::kNativeServerUserClosed).get("reason"), bridge::kReasonTooSlow);
+    // Two and a half seconds on, past a goodbye's bound of a second, it reads.
+    const auto readFrom = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < readFrom) {
+        thin.send("{\"name\":\"ping\"}");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string text;
+    while (thin.read(text)) {
+    }
+    EXPECT_EQ(thin.closeReason(), bridge::kReasonTooSlow);
+    server.stop();
+}
+
 // A client whose link takes nothing more of what it sends (here a host whose network thread stands
 // still, so that its socket's window shuts) leaves by the game's rule before its kernel gives up, and
 // tells its game why.
