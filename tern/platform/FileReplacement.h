@@ -36,6 +36,9 @@ public:
     // permissions while its owner may read and write it (else, and for a new file, 0666 less the
     // umask). False with the reason; the target keeps its old content then.
     [[nodiscard]] bool commit(std::string* why);
+    // The permissions the committed file gets in place of those open chose: a copy of another file
+    // takes that file's, so that what its owner kept private stays so.
+    void setMode(unsigned mode) { _mode = mode & 07777; }
 
     // The file a commit replaces: fullPath, or the file a link at fullPath names.
     const std::string& getTarget() const { return _target; }

@@ -529,8 +529,15 @@ bool FileUtils::setAsideDamagedFile(const std::string& fullPath, int keep, std::
     if (link) {
         FileReplacement replacement;
         std::string why;
-        if (!replacement.open(copy(1), &why) || !replacement.write(bytes.data(), bytes.size(), &why) ||
-            !replacement.commit(&why)) {
+        if (!replacement.open(copy(1), &why)) {
+            log("tern: %s could not be kept as %s: %s", fullPath.c_str(), copy(1).c_str(), why.c_str());
+            return false;
+        }
+        // The copy holds the linked file's bytes, so it gets that file's permissions (and always
+        // its owner's reading and writing, for the game to manage it).
+        struct stat linked;
+        if (::stat(fullPath.c_str(), &linked) == 0) replacement.setMode(linked.st_mode | S_IRUSR | S_IWUSR);
+        if (!replacement.write(bytes.data(), bytes.size(), &why) || !replacement.commit(&why)) {
             log("tern: %s could not be kept as %s: %s", fullPath.c_str(), copy(1).c_str(), why.c_str());
             return false;
         }

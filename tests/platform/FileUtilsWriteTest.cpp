@@ -140,6 +140,30 @@ TEST_F(FileUtilsWrite, ADamagedLinkStaysALinkAndItsBytesAreCopied) {
     EXPECT_EQ(readFile(players), "new");
 }
 
+// The copy of a linked file the player keeps private is private too, whatever the umask would give
+// a new file.
+TEST_F(FileUtilsWrite, TheCopyOfADamagedLinkKeepsTheLinkedFilesPermissions) {
+    const std::string target = tmp / "home/state.txt";
+    const std::string players = tmp / "mine/state.txt";
+    std::filesystem::create_directories(tmp / "home");
+    std::filesystem::create_symlink(players, target);
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        mode_t linked, copy;
+    };
+    for (const Case c : {Case{0600, 0600}, Case{0640, 0640}, Case{0400, 0600}}) {
+        writeFile(players, "damaged " + std::to_string(c.linked));
+        ASSERT_EQ(::chmod(players.c_str(), c.linked), 0);
+        std::string keptAs;
+        ASSERT_TRUE(FileUtils::setAsideDamagedFile(target, 1, &keptAs));
+        struct stat st;
+        ASSERT_EQ(::stat(keptAs.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy) << std::oct << c.linked;
+        ASSERT_EQ(::chmod(players.c_str(), 0600), 0);
+    }
+    ::umask(oldMask);
+}
+
 TEST_F(FileUtilsWrite, RenamesWithinAFolderAndLogsFailures) {
     writeFile(tmp / "old.txt", "content");
     EXPECT_TRUE(files->renameFile(tmp.path(), "old.txt", "new.txt"));
