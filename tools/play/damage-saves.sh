@@ -235,14 +235,15 @@ grep -q '<string>Ann</string>' "$PLAY_WORK/target.txt" || lost "the unknown key 
 [ "$(start_count "$PLAY_WORK/target.txt")" = 10 ] || lost "the target was not updated"
 row_end "a linked user file with a key of the player's"
 
-# A damaged linked user file: the damaged bytes are kept as -1 beside the link, which stays, and the
-# new file is written through it.
+# A damaged linked user file: the damaged bytes are kept as -1 beside the link, which stays, with
+# the linked file's permissions, and the new file is written through it.
 row_begin
 data=$DATA/damaged-link
 ROW_DATA=$data
 fill "$data"
 dir=$data/grubbleton
 printf '<plist> not a whole one' >"$PLAY_WORK/damaged-target.txt"
+chmod 600 "$PLAY_WORK/damaged-target.txt"
 ln -sf "$PLAY_WORK/damaged-target.txt" "$dir/userdata.txt"
 for round in 1 2; do
   start_once "$data" "$PLAY_WORK/damaged-link.log"
@@ -251,6 +252,7 @@ for round in 1 2; do
 done
 [ "$(cat "$dir/userdata.txt.damaged-1" 2>/dev/null)" = '<plist> not a whole one' ] || lost "-1 is not the damaged bytes"
 [ ! -L "$dir/userdata.txt.damaged-1" ] || lost "-1 is the link"
+[ "$(stat -c %a "$dir/userdata.txt.damaged-1" 2>/dev/null)" = 600 ] || lost "-1 is not as private as the file it copies"
 [ ! -e "$dir/userdata.txt.damaged-2" ] || lost "the same bytes kept twice"
 row_end "a damaged linked user file, 2 starts"
 
