@@ -60,8 +60,9 @@ struct Gate {
 
 // Opens a gate when the task that holds it is destroyed: run, or dropped by the pool's shutdown.
 struct OpensGateWhenFreed {
-    Gate* gate;
+    explicit OpensGateWhenFreed(Gate* g) : gate(g) {}
     ~OpensGateWhenFreed() { gate->open(); }
+    Gate* gate;
 };
 
 class UtilsGL : public testing::Test {
