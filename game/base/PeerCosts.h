@@ -307,9 +307,33 @@ constexpr std::chrono::milliseconds kRelayBackedUp{300};
 // Then the members sending most go until the others send no more than this part of what the link
 // drains, so that what still waits clears within a second or two however much more they would send...
 constexpr double kRelayBackedUpRoomShare = 0.5;
-// ... but never one sending no more than this: a player moving and aiming every frame sends 23 KB a
-// second, and a host's link that cannot carry that much cannot carry the match.
+// ... but never from a machine sending no more than this for each seat its members hold (one for a
+// machine without a seat), all its members together: a player moving and aiming every frame sends 23
+// KB a second, and a host's link that cannot carry that much cannot carry the match. Counted by
+// machine, so that a crowd of small members is one sender, while a home party behind one address
+// keeps a player's allowance for each of its players.
 constexpr double kRelayBackedUpMemberBytesPerSecond = 32 * 1024;
+// The least wait of the own member's stamps over this long is the link's round trip to the relay
+// and back, and only what waits beyond it is backlog: a relay a continent away, or a satellite or
+// mobile link, is not behind all the time. Long against a burst's few seconds, so that a flood that
+// keeps the relay's queue full for a while still reads as the backlog it is...
+constexpr std::chrono::seconds kRelayWaitFloorWindow{30};
+// ... and never more than this past the least round trip the host's kernel measured on the link,
+// where it tells one (a flood holding the queue just under the limit for the window would otherwise
+// raise the floor step by step): room for the stamps' way through both ends' network threads.
+constexpr std::chrono::milliseconds kRelayWaitFloorMargin{100};
+// What the host's relay link may hold unacknowledged (the match's messages among it) while it still
+// sends answers to members without a seat (the records, maps and pongs they ask for): more waits at
+// the host, behind the match. So an asker costs a match message at most this much of the link's time
+// (a quarter second at 1 Mbit, far less on a faster link), however much it asks, and a thin uplink's
+// lag, which ends the room, is the match's own.
+constexpr size_t kRelayAnswersUnacknowledged = 32 * 1024;
+// What waits at the host for the members without a seat of one machine: many honest answers (a
+// record is a few KB, a pong a few dozen bytes), and one longer message for each member beyond it
+// (a map). Past it the member of the machine with the most waiting is closed, never the room.
+constexpr size_t kRelayAnswersPerMachine = 128 * 1024;
+// How soon the host looks again whether the link has room for the answers that wait.
+constexpr std::chrono::milliseconds kRelayAnswersLook{10};
 // Frames a relay link reads and writes are summed up in one log line this often, not a line each (a
 // ping a second each way would otherwise write lines all evening).
 constexpr std::chrono::seconds kRelayLogSummary{30};

@@ -10,7 +10,8 @@ inline constexpr const char* kCppHostStart = "cppHostStart";
 inline constexpr const char* kCppHostPublish = "cppHostPublish";
 inline constexpr const char* kCppHostBroadcastMessage = "cppHostBroadcastMessage";
 inline constexpr const char* kCppHostSendMessageToSingleClient = "cppHostSendMessageToSingleClient";
-// The clients whose players hold slots of the hosted match (param::kClientUIDs), sent as it changes.
+// The clients whose players hold slots of the hosted match (param::kClientUIDs), each once for each
+// slot its players hold, sent as it changes.
 inline constexpr const char* kCppHostSlotHolders = "cppHostSlotHolders";
 inline constexpr const char* kCppClientLoadHostList = "cppClientLoadHostList";
 inline constexpr const char* kCppClientConnectToHost = "cppClientConnectToHost";

@@ -116,7 +116,8 @@ void HostSenders::sendMatchToClient(const std::string& clientUID) {
 void HostSenders::reportSlotHolders() {
     MatchData* match = _match.getArenaMatchData();
     if (!_match.isHost() || !match) return;
-    std::set<std::string> holders;
+    // One for each slot: a relay host allows a machine's members what its players send.
+    std::multiset<std::string> holders;
     for (PlayerSlotData* slot : match->getAllSlots()) {
         if (slot->type == SLOT_TYPE_USER && !slot->clientUID.empty()) holders.insert(slot->clientUID);
     }

@@ -97,6 +97,7 @@ void LineSocket::read() {
         }
         if (self->_closed) return;
         if (error) return self->end(error == asio::error::eof ? "closed by the peer" : error.message());
+        self->_bytesRead += size;
         std::vector<std::string> lines;
         if (size_t dropped = self->_reader.feed(std::string_view(self->_chunk.data(), size), lines)) {
             self->_droppedLines += dropped;
@@ -131,6 +132,11 @@ SendLag::Reading LineSocket::lookAtLag(SendLag::TimePoint now) {
     std::optional<SendLag::TimePoint> unwritten;
     if (!_queue.empty()) unwritten = _queue.front().queuedAt;
     return _sendLag.look(_socket.native_handle(), now, unwritten);
+}
+
+std::optional<SendLag::Kernel> LineSocket::readKernel() {
+    if (!_open) return std::nullopt;
+    return SendLag::readKernel(_socket.native_handle());
 }
 
 void LineSocket::dropQueued() {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     SendLag::Reading lookAtLag(SendLag::TimePoint now);
     // Lets go of what waits beyond the bytes being written, so that what is written next goes soon.
     void dropQueued();
+    // Bytes queued and not yet handed whole to the kernel, the ones being written among them.
+    size_t queuedBytes() const { return _pendingBytes; }
+    // Bytes read so far, of lines whole or not yet.
+    uint64_t bytesRead() const { return _bytesRead; }
+    // What the kernel holds of the stream (SendLag::readKernel); none when not connected or no TCP.
+    std::optional<SendLag::Kernel> readKernel();
     void close();
     // Closes after a last message: what waits unwritten is let go, `last` follows the line being
     // written, then the sending side ends and the socket closes once the peer has closed too, or
@@ -84,6 +91,7 @@ private:
     std::deque<Queued> _queue;
     SendLag _sendLag;
     size_t _pendingBytes = 0;
+    uint64_t _bytesRead = 0;
     std::chrono::milliseconds _timeout{0};
     std::chrono::milliseconds _extension{0};
     int _extensions = 0;

@@ -16,8 +16,8 @@ public:
     virtual void silence() = 0;
     virtual void broadcastMessage(const std::string& message) = 0;
     virtual void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) = 0;
-    // The connections a player of the match's slots plays through, all of them each time. A server
-    // that makes room for a newcomer never closes one of these.
+    // The connections a player of the match's slots plays through, all of them each time, each once
+    // for each slot it holds. A server that makes room for a newcomer never closes one of these.
     virtual void setSlotHolders(const std::vector<std::string>&) {}
 };
 

@@ -12,33 +12,31 @@
 #include "game/base/PeerCosts.h"
 #include "native/net/GameSockets.h"
 
-namespace {
-
-// The bytes the peer acknowledged so far and those written but not yet acknowledged, and the smoothed
-// round trip; false for a descriptor that is no TCP socket.
-bool readAcknowledged(int fd, uint64_t& acked, uint64_t& unacked, std::chrono::microseconds* roundTrip = nullptr) {
+std::optional<SendLag::Kernel> SendLag::readKernel(int fd) {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
         size < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
-        return false;
+        return std::nullopt;
     }
     int waiting = 0;
-    if (::ioctl(fd, SIOCOUTQ, &waiting) != 0 || waiting < 0) return false;
-    acked = info.tcpi_bytes_acked;
-    unacked = uint64_t(waiting);
-    if (roundTrip) *roundTrip = std::chrono::microseconds(info.tcpi_rtt);
-    return true;
+    if (::ioctl(fd, SIOCOUTQ, &waiting) != 0 || waiting < 0) return std::nullopt;
+    Kernel kernel;
+    kernel.acked = info.tcpi_bytes_acked;
+    kernel.unacked = uint64_t(waiting);
+    kernel.roundTrip = std::chrono::microseconds(info.tcpi_rtt);
+    // An unset least round trip reads as ~0U.
+    if (size >= offsetof(tcp_info, tcpi_min_rtt) + sizeof info.tcpi_min_rtt && info.tcpi_min_rtt != ~0U)
+        kernel.leastRoundTrip = std::chrono::microseconds(info.tcpi_min_rtt);
+    return kernel;
 }
 
-}  // namespace
-
 void SendLag::written(int fd, TimePoint queuedAt) {
-    uint64_t acked = 0, unacked = 0;
-    if (!readAcknowledged(fd, acked, unacked)) return;
+    const std::optional<Kernel> kernel = readKernel(fd);
+    if (!kernel) return;
     // Everything written so far ends where this message does.
-    const uint64_t end = acked + unacked;
-    if (end <= acked) return;
+    const uint64_t end = kernel->acked + kernel->unacked;
+    if (end <= kernel->acked) return;
     if (_marks.size() >= kMaxMarks) {
         _marks.back().end = end;
         return;
@@ -47,13 +45,11 @@ void SendLag::written(int fd, TimePoint queuedAt) {
 }
 
 SendLag::Reading SendLag::look(int fd, TimePoint now, std::optional<TimePoint> oldestUnwritten) {
-    uint64_t acked = 0, unacked = 0;
-    std::chrono::microseconds roundTrip{0};
-    if (readAcknowledged(fd, acked, unacked, &roundTrip)) {
-        _acked = acked;
-        while (!_marks.empty() && _marks.front().end <= acked) _marks.pop_front();
+    if (const std::optional<Kernel> kernel = readKernel(fd)) {
+        _acked = kernel->acked;
+        while (!_marks.empty() && _marks.front().end <= _acked) _marks.pop_front();
         // Set again only when it changes by a tenth or more: a look every tick costs no call.
-        const int longest = retransmitLongestFor(roundTrip);
+        const int longest = retransmitLongestFor(kernel->roundTrip);
         if (_retransmitLongestMs == 0 ? longest != int(peercost::kRetransmitLongest.count())
                                       : std::abs(longest - _retransmitLongestMs) * 10 >= _retransmitLongestMs) {
             setRetransmitLongest(fd, longest);

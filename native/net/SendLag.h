@@ -21,6 +21,17 @@ public:
         uint64_t acked = 0;  // bytes the peer acknowledged so far: it grows while the link carries
     };
 
+    // What the kernel holds of a socket's stream: the bytes the peer acknowledged so far, those written
+    // and not yet acknowledged (sent or not), the smoothed round trip and the least seen lately (zero
+    // when the kernel tells none). None for a descriptor that is no TCP socket.
+    struct Kernel {
+        uint64_t acked = 0;
+        uint64_t unacked = 0;
+        std::chrono::microseconds roundTrip{0};
+        std::chrono::microseconds leastRoundTrip{0};
+    };
+    static std::optional<Kernel> readKernel(int fd);
+
     // A message queued at `queuedAt` is written whole into the socket.
     void written(int fd, TimePoint queuedAt);
     // As of `now`; `oldestUnwritten` is when the oldest message still in the writer's queue was queued.

@@ -15,6 +15,7 @@
 #include "game/base/PeerCosts.h"
 #include "game/base/RateLimiter.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "native/lan/ConnectionPlaces.h"
 #include "native/net/BudgetGroups.h"
 #include "native/net/HostAddresses.h"
@@ -24,6 +25,7 @@
 #include "native/platform/DesktopNativeHelper.h"
 #include "native/platform/NativeLog.h"
 #include "native/platform/NativeReporter.h"
+#include "native/relay/RelayAnswers.h"
 #include "native/relay/RelayBacklog.h"
 #include "native/relay/RelayLink.h"
 #include "native/relay/RelayShares.h"
@@ -82,17 +84,46 @@ public:
                       clientUID.c_str());
             return;
         }
-        writeMessage(clientUID + ";" + escapeRelayBody(message) + "!");
+        std::string line = clientUID + ";" + escapeRelayBody(message) + "!";
+        // A player's messages are the match's; so are the own client's. A member's later ones go behind
+        // those it still has waiting.
+        if (clientUID == _ownClient || (_seats.contains(clientUID) && !_answers.waiting(clientUID)))
+            return writeMessage(line);
+        auto member = _open.find(clientUID);
+        const std::string& machine = member != _open.end() ? member->second.machine : clientUID;
+        if (const std::optional<std::string> fullest = _answers.push(clientUID, machine, std::move(line))) {
+            // It asks for more than the link has room for: it goes, not the room.
+            writeMessage(*fullest + ";close!");
+            _answers.drop(*fullest);
+            closed(*fullest, "holds no seat and its machine's answers waiting for the link passed " +
+                                 std::to_string(peercost::kRelayAnswersPerMachine / 1024) + " KB");
+        }
+        sendAnswers();
     }
 
-    void setSlotHolders(std::vector<std::string> members) {
-        std::unordered_set<std::string> holders(members.begin(), members.end());
-        // One that loses its seat has held its place without one from then on.
-        for (const std::string& former : _slotHolders) {
-            auto found = _open.find(former);
-            if (found != _open.end() && !holders.contains(former)) found->second.idleSince = now();
+    // What waits for members without a seat goes while the link holds little the relay has not
+    // acknowledged, the match's own messages included: an answer costs a match message at most that
+    // much of the link's time, and adds nothing to the link's lag beyond it. Otherwise it waits at the
+    // host, where its machine's bound sees it, and the link is looked at again soon.
+    void sendAnswers() {
+        while (!_answers.empty()) {
+            const std::optional<SendLag::Kernel> kernel = readKernel();
+            const size_t held = queuedBytes() + (kernel ? size_t(kernel->unacked) : 0);
+            if (held >= peercost::kRelayAnswersUnacknowledged) break;
+            writeMessage(_answers.pop());
         }
-        _slotHolders = std::move(holders);
+        if (!_answers.empty()) wakeAfter(peercost::kRelayAnswersLook);
+    }
+
+    void setSlotHolders(const std::vector<std::string>& members) {
+        std::unordered_map<std::string, int> seats;
+        for (const std::string& member : members) ++seats[member];
+        // One that loses its seat has held its place without one from then on.
+        for (const auto& [former, held] : _seats) {
+            auto found = _open.find(former);
+            if (found != _open.end() && !seats.contains(former)) found->second.idleSince = now();
+        }
+        _seats = std::move(seats);
     }
 
     void hideRoom() {
@@ -102,6 +133,8 @@ public:
 protected:
     void onConnected() override { writeLine("createRoom;"); }
 
+    void onWake() override { sendAnswers(); }
+
     void onFrame(const std::vector<std::string>& fields) override {
         const std::string& a = fields[0];
         const std::string& b = fields[1];
@@ -109,6 +142,7 @@ protected:
         const size_t bytes = frameBytes(fields);
         // With its "!": what the link carried, whoever sent it.
         _backlog.read(bytes + 1, now);
+        _backlog.heard(bytesRead(), now);
         if (a == "create") {
             if (_room.empty()) created(b);
             return;
@@ -138,7 +172,7 @@ protected:
         if (a.size() > kMaxMemberIdBytes) return;
         // Everything a member sends fills the host's link, passed to the game or not.
         if (member != _open.end() && a != _ownClient) {
-            _sendRates.add(a, bytes, now);
+            sent(a, bytes, now);
             if (!_roomIntake.take(kRoom, bytes, now)) {
                 closeHeaviest(now);
                 member = _open.find(a);
@@ -179,8 +213,12 @@ protected:
         // there: with none, a quiet relay is waited on (nobody would miss it), and each member's open
         // notice, heard as it comes, starts the watch afresh.
         setSilence(_open.empty() ? std::chrono::milliseconds{0} : _silence);
+        _backlog.heard(bytesRead(), now);
         if (_room.empty()) return;
         if (!watchLinkLag()) return;
+        if (const std::optional<SendLag::Kernel> kernel = readKernel())
+            _backlog.setLeastRoundTrip(kernel->leastRoundTrip);
+        sendAnswers();
         if (now - _keptOpen >= peercost::kRelayKeepOpen) {
             _keptOpen = now;
             writeMessage(std::string("*;") + bridge::kKeepOpen + "!");
@@ -207,17 +245,19 @@ protected:
     // link's frames are: the longest what the host read had waited, and the most its members sent.
     void notePeaks(TimePoint now) {
         if (_peaks.since == TimePoint{}) _peaks.since = now;
+        const TimePoint at = relayNow(now);
         _peaks.behind = std::max(_peaks.behind, _backlog.behind(now));
-        _peaks.sending = std::max(_peaks.sending, _sendRates.total(now, _ownClient));
-        if (const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient))
-            _peaks.member = std::max(_peaks.member, _sendRates.rate(*heaviest, now));
+        _peaks.sending = std::max(_peaks.sending, _sendRates.total(at, _ownClient));
+        if (const std::optional<std::string> heaviest = _sendRates.heaviest(at, _ownClient))
+            _peaks.member = std::max(_peaks.member, _sendRates.rate(*heaviest, at));
         if (now - _peaks.since < peercost::kRelayLogSummary) return;
         if (_peaks.sending > 0) {
             nativeLog(
-                "ProxyServer: in %lli s what the host read had waited at most %.2f s at the relay; its members "
-                "sent at most %.0f bytes a second together, one of them %.0f",
+                "ProxyServer: in %lli s what the host read had waited at most %.2f s at the relay beyond the "
+                "round trip of %.2f s; its members sent at most %.0f bytes a second together, one of them %.0f",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - _peaks.since).count()),
-                std::chrono::duration<double>(_peaks.behind).count(), _peaks.sending, _peaks.member);
+                std::chrono::duration<double>(_peaks.behind).count(),
+                std::chrono::duration<double>(_backlog.roundTrip()).count(), _peaks.sending, _peaks.member);
         }
         _peaks = Peaks{now};
     }
@@ -234,7 +274,7 @@ protected:
             reporter().send(bridge::kNativeServerUserLag,
                             jsonParams({{bridge::param::kLagMs, json_integer(seconds * 1000)}}));
         }
-        if (state != LagWatch::State::TooSlow || _slotHolders.empty()) return true;
+        if (state != LagWatch::State::TooSlow || _seats.empty()) return true;
         _tooSlow = true;
         nativeLog(
             "ProxyServer: the link to the relay lags %lld s behind what the host sends, carrying less than "
@@ -312,8 +352,7 @@ protected:
         holders.reserve(order.size());
         for (const auto* entry : order) {
             const Member& in = entry->second;
-            holders.push_back(
-                {in.address, _slotHolders.contains(entry->first), in.spoke, in.idleSince, in.opened, in.asked});
+            holders.push_back({in.address, _seats.contains(entry->first), in.spoke, in.idleSince, in.opened, in.asked});
         }
         const ConnectionPlaces::Decision decision = _places.admit(holders, address, now);
         uint64_t held = 0;
@@ -346,8 +385,35 @@ protected:
         const TimePoint at{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(sent))};
         _readUpTo = std::max(_readUpTo, std::min(at, now));
         _backlog.stamped(std::min(at, now), now);
+        // What the members sent since the last stamp reached the relay between the two: counted as of
+        // halfway, in the relay's time, not as a burst the host happened to read at once. Judged as of
+        // the stamp, that keeps a steady sender's rate what it sends.
+        const TimePoint stamp = std::min(at, now);
+        if (!_stamp || stamp > *_stamp) {
+            countUnstamped(_stamp ? *_stamp + (stamp - *_stamp) / 2 : stamp);
+            _stamp = stamp;
+        }
         relieveBacklog(now);
     }
+
+    // A member's frame, of `bytes`, read now: what it sends is counted in the relay's time once the
+    // own member's next stamp says when that was, or now without stamps.
+    void sent(const std::string& member, size_t bytes, TimePoint now) {
+        if (_stamp) {
+            _unstamped[member] += bytes;
+        } else {
+            _sendRates.add(member, bytes, now);
+        }
+    }
+
+    void countUnstamped(TimePoint at) {
+        for (const auto& [member, bytes] : _unstamped) _sendRates.add(member, bytes, at);
+        _unstamped.clear();
+    }
+
+    // The time, on the relay's side, of what the host reads now: the newest stamp's, or now without
+    // stamps. The members' rates are judged as of then.
+    TimePoint relayNow(TimePoint now) const { return _stamp.value_or(now); }
 
     // How far the host's reading of what the relay queued for it has come: up to date until the own
     // member's next keep-open is due, then as far as the last one read. Never more than a silence
@@ -373,9 +439,10 @@ protected:
     // its machine charged as if it had flooded alone. Not one sending no more than an even part of
     // the room's rate: honest members together never fill it.
     void closeHeaviest(TimePoint now) {
-        const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient);
+        const TimePoint at = relayNow(now);
+        const std::optional<std::string> heaviest = _sendRates.heaviest(at, _ownClient);
         if (!heaviest) return;
-        const double rate = _sendRates.rate(*heaviest, now);
+        const double rate = _sendRates.rate(*heaviest, at);
         if (rate <= kRoomRates.bytesPerSecond / double(_open.size())) return;
         const size_t members = _open.size();
         if (!closeForTheLink(*heaviest, now)) return;
@@ -390,26 +457,57 @@ protected:
         }
     }
 
-    // What waits at the relay for the host has waited past kRelayBackedUp: the room sends more than
-    // the host's link drains, whatever it may send by kRoomRates. The members sending most go, their
-    // machines charged, until the others send no more than a part of what the link drains; never one
-    // sending no more than an honest member may. The stamps queued before the closing tell of the
-    // queue as it was, so the next judgement waits for those sent after.
+    // What waits at the relay for the host has waited past kRelayBackedUp beyond the link's round
+    // trip: the room sends more than the host's link drains, whatever it may send by kRoomRates. The
+    // machines sending most past what their players may (kRelayBackedUpMemberBytesPerSecond a seat,
+    // and a machine without one as much as one) lose the members sending most, their machines
+    // charged, until the others send no more than a part of what the link drains; a machine within
+    // that loses none, however many members it spreads its bytes over. A dark link is judged once it
+    // carries again. The stamps queued before the closing tell of the queue as it was, so the next
+    // judgement waits for those sent after.
     void relieveBacklog(TimePoint now) {
-        if (!_backlog.backedUp(now)) return;
+        // What the link drains is read from a second of its frames at least.
+        if (!_backlog.backedUp(now) || !_backlog.carrying(now, 2 * SendRates::kHalfLife)) return;
+        const TimePoint at = relayNow(now);
         const double behind = std::chrono::duration<double>(_backlog.behind(now)).count();
         const double drained = _backlog.drained(now);
-        double sending = _sendRates.total(now, _ownClient);
+        struct Machine {
+            double rate = 0;
+            int seats = 0;
+            std::vector<std::pair<double, std::string>> members;  // by rate, the most last
+        };
+        std::unordered_map<std::string, Machine> machines;
+        double sending = 0;
+        for (const auto& [id, in] : _open) {
+            if (id == _ownClient) continue;
+            const double rate = _sendRates.rate(id, at);
+            Machine& machine = machines[in.machine];
+            machine.rate += rate;
+            if (auto seats = _seats.find(id); seats != _seats.end()) machine.seats += seats->second;
+            machine.members.emplace_back(rate, id);
+            sending += rate;
+        }
+        for (auto& [name, machine] : machines) std::sort(machine.members.begin(), machine.members.end());
         std::string last;
         double lastRate = 0;
         while (sending > drained * peercost::kRelayBackedUpRoomShare) {
-            const std::optional<std::string> heaviest = _sendRates.heaviest(now, _ownClient);
-            if (!heaviest) break;
-            const double rate = _sendRates.rate(*heaviest, now);
-            if (rate <= peercost::kRelayBackedUpMemberBytesPerSecond || !closeForTheLink(*heaviest, now)) break;
+            Machine* most = nullptr;
+            double mostPast = 0;
+            for (auto& [name, machine] : machines) {
+                const double allowed = peercost::kRelayBackedUpMemberBytesPerSecond * std::max(1, machine.seats);
+                if (!machine.members.empty() && machine.rate - allowed > mostPast) {
+                    most = &machine;
+                    mostPast = machine.rate - allowed;
+                }
+            }
+            if (!most) break;
+            const auto [rate, member] = most->members.back();
+            most->members.pop_back();
+            if (!closeForTheLink(member, now)) break;
             ++_backlogClosed;
+            most->rate -= rate;
             sending -= rate;
-            last = *heaviest;
+            last = member;
             lastRate = rate;
         }
         if (last.empty()) return;
@@ -417,9 +515,9 @@ protected:
         uint64_t held = 0;
         if (_backlogLog.pass(held, now)) {
             nativeLog(
-                "ProxyServer: what waits at the relay for this host waited %.1f s, its link draining %.0f bytes a "
-                "second; %llu of the members sending most closed since the last such line, the last %s at %.0f bytes "
-                "a second",
+                "ProxyServer: what waits at the relay for this host waited %.1f s beyond the round trip, its link "
+                "draining %.0f bytes a second; %llu of the members sending most closed since the last such line, "
+                "the last %s at %.0f bytes a second",
                 behind, drained, static_cast<unsigned long long>(std::exchange(_backlogClosed, 0)), last.c_str(),
                 lastRate);
         }
@@ -445,12 +543,17 @@ protected:
         _open.erase(found);
         _shares.leave(member);
         _sendRates.leave(member);
+        _unstamped.erase(member);
+        _answers.drop(member);
         if (member == _ownClient) {
             _ownClient.clear();
             _backlog.clear();
+            // No more stamps to come: what waits to be counted is counted now, and from now on as read.
+            countUnstamped(now());
+            _stamp.reset();
         }
         forgetMember(member);
-        if (_slotHolders.erase(member)) {
+        if (_seats.erase(member)) {
             // Why a player left the match: past the gate, which holds back only a crowd's comings and
             // goings, so at the game's pace.
             nativeLog("ProxyServer: %s, which holds a seat, left, %s (%llu more joins or leaves since the last line)",
@@ -537,7 +640,12 @@ private:
     };
     // The members in the room, as the relay announced them.
     std::unordered_map<std::string, Member> _open;
-    std::unordered_set<std::string> _slotHolders;  // of those, the members whose players hold seats
+    // Of those, the members whose players hold seats, and how many each.
+    std::unordered_map<std::string, int> _seats;
+    RelayAnswers _answers{peercost::kRelayAnswersPerMachine, wire::kMaxHostMessageBytes};
+    // Bytes each member sent since the own member's last stamp, and when that was sent, if one came.
+    std::unordered_map<std::string, size_t> _unstamped;
+    std::optional<TimePoint> _stamp;
     std::unordered_set<std::string> _left;
     std::deque<std::string> _leftOrder;  // _left, oldest first
     PeerMessageBudget _budget{"ProxyServer"};
@@ -548,7 +656,8 @@ private:
     static constexpr const char* kRoom = "(room)";
     PeerMessageBudget _roomIntake{nullptr, kRoomRates};
     SendRates _sendRates;
-    RelayBacklog _backlog{peercost::kRelayOwnStamp, peercost::kRelayBackedUp, peercost::kRelayTick};
+    RelayBacklog _backlog{peercost::kRelayOwnStamp, peercost::kRelayBackedUp, peercost::kRelayTick,
+                          peercost::kRelayWaitFloorWindow, peercost::kRelayWaitFloorMargin};
     struct Peaks {
         TimePoint since{};
         TimePoint::duration behind{};

@@ -9,12 +9,15 @@
 // and share exceed a peer's own rates is closed: its bytes are what holds up the others'. So is, while
 // the members together send past the room's rate (what they may queue at the relay for the host), the
 // member sending most, its machine charged as if it had flooded alone; and, once what waits at the
-// relay for the host has waited about a second (RelayBacklog), however little the members send by
-// that rate, those sending most until the rest send no more than half what the host's link drains,
-// as measured while it is behind. The line about a member whose player holds a seat leaving is always
-// written, whatever the gate of the joins' and leaves' lines. A room holding as many members as the
-// host takes gives a newcomer a place by the LAN server's rule (ConnectionPlaces), never a seat's, or
-// refuses it; the member that goes is closed at the relay.
+// relay for the host has waited a while beyond the link's round trip (RelayBacklog), however little
+// the members send by that rate, those of the machines sending most past their players' share until
+// the rest send no more than half what the host's link drains, as measured while it is behind; what
+// the members send is measured in the relay's time, by the own client's stamps. What members without
+// a seat are answered waits behind the match's messages, each machine's within a bound (RelayAnswers);
+// a machine past it loses the member with most waiting, never the room. The line about a member whose
+// player holds a seat leaving is always written, whatever the gate of the joins' and leaves' lines. A
+// room holding as many members as the host takes gives a newcomer a place by the LAN server's rule
+// (ConnectionPlaces), never a seat's, or refuses it; the member that goes is closed at the relay.
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -28,7 +28,8 @@ RelayLink::RelayLink(NetLoop& loop, const char* owner, std::shared_ptr<NativeRep
       _maxLineBytes(maxLineBytes),
       _frames(maxLineBytes),
       _clock(std::move(clock)),
-      _timer(loop.context()) {}
+      _timer(loop.context()),
+      _wakeTimer(loop.context()) {}
 
 RelayLink::~RelayLink() {
     if (_socket) _socket->close();
@@ -55,6 +56,7 @@ void RelayLink::connect(const RelayAddress& relay) {
             if (self->_ended) return;
             self->_ended = true;
             self->_timer.cancel();
+            self->_wakeTimer.cancel();
             nativeLog("%s disconnected: %s", self->_owner, why.c_str());
             self->logSummary(self->now());
             self->onEnded(why);
@@ -109,6 +111,7 @@ void RelayLink::end(const std::string& why) {
     if (_ended) return;
     _ended = true;
     _timer.cancel();
+    _wakeTimer.cancel();
     if (_socket) _socket->close();
     nativeLog("%s disconnected: %s", _owner, why.c_str());
     logSummary(now());
@@ -123,6 +126,27 @@ LagWatch::State RelayLink::lookAtLag() {
 
 void RelayLink::dropQueued() {
     if (_socket) _socket->dropQueued();
+}
+
+size_t RelayLink::queuedBytes() const { return _socket ? _socket->queuedBytes() : 0; }
+
+uint64_t RelayLink::bytesRead() const { return _socket ? _socket->bytesRead() : 0; }
+
+std::optional<SendLag::Kernel> RelayLink::readKernel() {
+    if (!_socket || _ended) return std::nullopt;
+    return _socket->readKernel();
+}
+
+void RelayLink::wakeAfter(std::chrono::milliseconds delay) {
+    if (_wakeDue || _ended) return;
+    _wakeDue = true;
+    _wakeTimer.expires_after(delay);
+    _wakeTimer.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->_wakeDue = false;
+        if (!error && !self->_ended) self->onWake();
+    });
 }
 
 void RelayLink::writeLine(const std::string& text, const char* logPrefix) {
@@ -146,6 +170,7 @@ void RelayLink::writeMessage(const std::string& text) {
 void RelayLink::close() {
     _ended = true;
     _timer.cancel();
+    _wakeTimer.cancel();
     if (_socket) _socket->close();
 }
 
@@ -153,6 +178,7 @@ void RelayLink::closeWith(const std::string& text, std::chrono::milliseconds flu
     if (!_socket || _ended) return close();
     _ended = true;
     _timer.cancel();
+    _wakeTimer.cancel();
     ++_framesWritten;
     _socket->closeAfter(text + "\r\n", flush);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ protected:
     virtual void onEnded(const std::string& why) = 0;
     // Each tick from connect on, with the link's clock.
     virtual void onTick(TimePoint) {}
+    // Once after wakeAfter's delay, while the link runs.
+    virtual void onWake() {}
 
     // Ends the link as if the relay had: logged, onEnded follows.
     void end(const std::string& why);
@@ -74,6 +77,14 @@ protected:
     std::chrono::milliseconds lag() const { return _lagWatch.lag(); }
     // Lets go of what waits to be written beyond what is being written: the line written next goes soon.
     void dropQueued();
+    // Bytes written and not yet handed to the kernel; bytes read so far, whole lines or not.
+    size_t queuedBytes() const;
+    uint64_t bytesRead() const;
+    // What the kernel holds of what the link sent (SendLag::readKernel); none while not connected, or
+    // for a descriptor that is no TCP socket.
+    std::optional<SendLag::Kernel> readKernel();
+    // onWake follows after `delay`, unless a wake is already due.
+    void wakeAfter(std::chrono::milliseconds delay);
     // The link's lag judged by these bounds from now on (by default NativeSettings', read when made).
     void setLagBounds(const LagBounds& bounds) { _lagWatch = LagWatch(bounds); }
     NativeReporter& reporter() { return *_reporter; }
@@ -94,6 +105,8 @@ private:
     RelayAddress _relay;
     Clock _clock;
     boost::asio::steady_timer _timer;
+    boost::asio::steady_timer _wakeTimer;
+    bool _wakeDue = false;
     std::chrono::milliseconds _silence{0};
     LagWatch _lagWatch{NativeSettings::getLagBounds()};
     TimePoint _connectedAt{};

@@ -296,7 +296,12 @@ bool WsPeer::waitClosed(std::chrono::milliseconds timeout) {
 
 // RawServer
 
-RawServer::RawServer() { _listen = listenOnLoopback(_port); }
+RawServer::RawServer(int receiveBuffer) {
+    _listen = listenOnLoopback(_port);
+    // Accepted connections take the listener's.
+    if (receiveBuffer > 0 && _listen >= 0)
+        ::setsockopt(_listen, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+}
 
 RawServer::~RawServer() {
     for (Connection& connection : _connections) {
@@ -315,6 +320,11 @@ int RawServer::accept(std::chrono::milliseconds timeout) {
     if (_listen < 0 || ::poll(&waiting, 1, int(timeout.count())) <= 0) return -1;
     int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return -1;
+    _connections.push_back({fd, {}});
+    return int(_connections.size()) - 1;
+}
+
+int RawServer::adopt(int fd) {
     _connections.push_back({fd, {}});
     return int(_connections.size()) - 1;
 }

@@ -97,11 +97,15 @@ private:
 // A TCP server on 127.0.0.1 with blocking calls: accepts connections and reads and writes raw lines.
 class RawServer {
 public:
-    RawServer();
+    // `receiveBuffer`: each connection's receive buffer in bytes, small for a link whose peer's kernel
+    // is to see what the server has not read as not acknowledged; 0 for the kernel's.
+    explicit RawServer(int receiveBuffer = 0);
     ~RawServer();
     int port() const { return _port; }
     // The index of the next accepted connection, or -1 when none comes in time.
     int accept(std::chrono::milliseconds timeout = kWait);
+    // Takes an already connected descriptor (a socket pair's end) as its next connection.
+    int adopt(int fd);
     // The next line (without CR LF) of a connection; false when none comes in time or it ended.
     bool readLine(int connection, std::string& line, std::chrono::milliseconds timeout = kWait);
     void send(int connection, const std::string& bytes);

@@ -354,12 +354,12 @@ TEST(ServerModel, ThePlatformHearsWhichClientsHoldSlotsEachTimeThatChanges) {
     match->joinPlayer(SLOT_TYPE_NPC, "", -1);
     netFrame();
     netFrame();
-    EXPECT_EQ(reported(), std::vector<std::string>{"12 4"});
+    EXPECT_EQ(reported(), std::vector<std::string>{"12 12 4"});
     LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("12")}});
     netFrame();
     LoopbackPlatform::inject(bridge::kNativeServerUserClosed, {{"clientUID", tern::Value("4")}});
     netFrame();
-    EXPECT_EQ(reported(), (std::vector<std::string>{"12 4", "4", ""}));
+    EXPECT_EQ(reported(), (std::vector<std::string>{"12 12 4", "4", ""}));
 }
 
 TEST(ServerModel, PingsCountUpAndFollowTheTransportsPeriod) {

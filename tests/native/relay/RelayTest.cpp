@@ -2,6 +2,7 @@
 // a scripted relay (framing cases) and against a relay stand-in (a match message both ways).
 #include <gtest/gtest.h>
 #include <jansson.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "native/platform/NativeSettings.h"
 #include "native/relay/ProxyClient.h"
 #include "native/relay/ProxyServer.h"
+#include "native/relay/RelayLink.h"
 #include "native/relay/RoomClient.h"
 
 using namespace native::test;
@@ -57,14 +59,24 @@ std::string jsonStringMember(const std::string& text, const char* key) {
     return result;
 }
 
-// A host started against a stub relay: the relay has accepted its link and read its first line.
+// A host started against a stub relay: the relay has accepted its link and read its first line. Over
+// a socket pair, where the kernel tells nothing of a TCP stream (its round trip, what it has not
+// acknowledged), when asked; the relay's receive buffer as given (RawServer).
 struct HostOnRelay {
-    explicit HostOnRelay(ProxyServer::BudgetClock budgetClock = {}) {
+    explicit HostOnRelay(ProxyServer::BudgetClock budgetClock = {}, bool overASocketPair = false,
+                         int relayReceiveBuffer = 0)
+        : relay(relayReceiveBuffer) {
         NativeSettings::setRelay({"127.0.0.1", relay.port()});
         if (budgetClock) host.setBudgetClock(std::move(budgetClock));
+        int pair[2] = {-1, -1};
+        if (overASocketPair && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            link = relay.adopt(pair[0]);
+            RelayLink::setDialer([fd = pair[1]](const RelayAddress&) { return fd; });
+        }
         host.start(3000);
-        link = relay.accept();
+        if (!overASocketPair) link = relay.accept();
         if (link >= 0 && !relay.readLine(link, firstLine)) link = -1;
+        RelayLink::setDialer(nullptr);
     }
     NativeMessages messages;
     NativeLogCapture log;
@@ -707,7 +719,8 @@ TEST(ProxyServer, MembersFloodingTogetherAreClosedTheMostSendingFirstAndTheirMac
 namespace {
 
 // The relay's queue toward a host whose link carries a given rate: frames go in as their members send
-// them and come out whole, in that order, as the link carries them.
+// them and come out whole, in that order, as the link carries them, `delay` after they were sent at
+// the earliest (the way to the relay and on to the host). A dark link carries nothing.
 class ThinHostLink {
 public:
     struct Frame {
@@ -715,19 +728,22 @@ public:
         std::string bytes;
         std::chrono::milliseconds sent;
     };
-    explicit ThinHostLink(double bytesPerSecond) : _bytesPerSecond(bytesPerSecond) {}
+    ThinHostLink(double bytesPerSecond, std::chrono::milliseconds delay)
+        : _bytesPerSecond(bytesPerSecond), _delay(delay) {}
     void push(Frame frame) { _queue.push_back(std::move(frame)); }
-    // What the link carried in the next `step`.
-    std::vector<Frame> carry(std::chrono::milliseconds step) {
+    // What the link carried in the `step` up to `now`.
+    std::vector<Frame> carry(std::chrono::milliseconds step, std::chrono::milliseconds now, bool dark) {
+        if (dark) return {};
         _allowance += _bytesPerSecond * std::chrono::duration<double>(step).count();
         std::vector<Frame> carried;
-        while (!_queue.empty() && _allowance >= double(_queue.front().bytes.size())) {
+        while (!_queue.empty() && _queue.front().sent + _delay <= now &&
+               _allowance >= double(_queue.front().bytes.size())) {
             _allowance -= double(_queue.front().bytes.size());
             carried.push_back(std::move(_queue.front()));
             _queue.pop_front();
         }
         // An idle link saves nothing up.
-        if (_queue.empty()) _allowance = 0;
+        if (_queue.empty() || _queue.front().sent + _delay > now) _allowance = 0;
         return carried;
     }
     // What a member its host closed sent that the host has not begun to read is dropped.
@@ -737,6 +753,7 @@ public:
 
 private:
     double _bytesPerSecond;
+    std::chrono::milliseconds _delay;
     double _allowance = 0;
     std::deque<Frame> _queue;
 };
@@ -745,38 +762,101 @@ private:
 
 // Members each within its budget and share send more together than the host's link from the relay
 // carries, far less than the room may send by its fixed rate: what waits at the relay grows, and the
-// honest member's moves with it. Once it has waited kRelayBackedUp, a tick on end, the members sending
-// most are closed, their machines charged, until the rest fit the link well; never the honest member, the
-// host's own client, or a member on a link that carries them, and not for a host whose network
-// thread stood still for a while. Each case plays the relay's queue on a held clock: the flooders'
-// 32 KB frames, the honest member's move every 0.5 s, the own client's stamp every tick.
+// honest member's moves with it. Once it has waited kRelayBackedUp beyond the link's round trip, a
+// tick on end, the machines sending most lose their members sending most, charged, until the rest fit
+// the link well, many small members of one machine as one sender; never the honest member, the host's
+// own client, a machine within a player's share, or a member on a link that carries them, and not for
+// a host whose network thread stood still for a while, a link dark for a second and a half now and
+// then (the burst it reads after is no rate of its members'), or a relay far away. Each case plays
+// the relay's queue on a held clock: the flooders' frames, the honest member's move every 0.5 s, the
+// own client's stamp every tick.
 TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
     using std::chrono::milliseconds;
     struct Case {
         const char* name;
         int flooders;
-        double sendsPerSecond;            // each flooder
-        double linkPerSecond;             // what the host's link carries
-        bool relayDrops;                  // what a closed member sent that waits is dropped, as the relay harness does
-        milliseconds stillFrom, stillTo;  // the host's network thread stands still
-        bool closes;
+        double sendsPerSecond;  // each flooder
+        double linkPerSecond;   // what the host's link carries
+        size_t frameBytes = 32 * 1024;
+        int machines = 0;        // the flooders' addresses, taken in turn; 0: each its own
+        bool seated = false;     // the flooders' players hold seats, one each
+        bool relayDrops = true;  // what a closed member sent that waits is dropped, as the relay harness does
+        milliseconds stillFrom{0}, stillTo{0};  // the host's network thread stands still
+        int darkTimes = 0;                      // the link dark for 1.5 s this often, 3 s apart from 1.5 s in
+        milliseconds roundTrip{0};              // to the relay and back, over a socket pair (no kernel's round trip)
+        bool closes = false;
     };
-    const milliseconds never{0};
     const Case cases[] = {
-        {"four at 200 KB/s on 5 Mbit", 4, 200e3, 625e3, true, never, never, true},
-        {"nine at 160 KB/s on 10 Mbit", 9, 160e3, 1.25e6, true, never, never, true},
-        {"nine at 160 KB/s on 10 Mbit, the relay passing on what waits", 9, 160e3, 1.25e6, false, never, never, true},
-        {"four at 200 KB/s on 20 Mbit", 4, 200e3, 2.5e6, true, never, never, false},
-        {"four at 200 KB/s on 20 Mbit, the host still for a second", 4, 200e3, 2.5e6, true, milliseconds(3000),
-         milliseconds(4100), false},
+        {.name = "four at 200 KB/s on 5 Mbit",
+         .flooders = 4,
+         .sendsPerSecond = 200e3,
+         .linkPerSecond = 625e3,
+         .closes = true},
+        {.name = "nine at 160 KB/s on 10 Mbit",
+         .flooders = 9,
+         .sendsPerSecond = 160e3,
+         .linkPerSecond = 1.25e6,
+         .closes = true},
+        {.name = "nine at 160 KB/s on 10 Mbit, the relay passing on what waits",
+         .flooders = 9,
+         .sendsPerSecond = 160e3,
+         .linkPerSecond = 1.25e6,
+         .relayDrops = false,
+         .closes = true},
+        {.name = "four at 200 KB/s on 20 Mbit", .flooders = 4, .sendsPerSecond = 200e3, .linkPerSecond = 2.5e6},
+        {.name = "four at 200 KB/s on 20 Mbit, the host still for a second",
+         .flooders = 4,
+         .sendsPerSecond = 200e3,
+         .linkPerSecond = 2.5e6,
+         .stillFrom = milliseconds(3000),
+         .stillTo = milliseconds(4100)},
+        {.name = "four at 200 KB/s on 20 Mbit, the relay 0.35 s away and back",
+         .flooders = 4,
+         .sendsPerSecond = 200e3,
+         .linkPerSecond = 2.5e6,
+         .roundTrip = milliseconds(350)},
+        {.name = "24 of two machines at 31 KB/s on 5 Mbit",
+         .flooders = 24,
+         .sendsPerSecond = 31e3,
+         .linkPerSecond = 625e3,
+         .frameBytes = 1024,
+         .machines = 2,
+         .closes = true},
+        {.name = "three players at 23 KB/s on 5 Mbit, the link dark three times",
+         .flooders = 3,
+         .sendsPerSecond = 23e3,
+         .linkPerSecond = 625e3,
+         .frameBytes = 384,
+         .seated = true,
+         .darkTimes = 3},
+        {.name = "three players of one address at 23 KB/s on 5 Mbit, the link dark three times",
+         .flooders = 3,
+         .sendsPerSecond = 23e3,
+         .linkPerSecond = 625e3,
+         .frameBytes = 384,
+         .machines = 1,
+         .seated = true,
+         .darkTimes = 3},
+        {.name = "six players at 23 KB/s on 2 Mbit, the link dark three times",
+         .flooders = 6,
+         .sendsPerSecond = 23e3,
+         .linkPerSecond = 250e3,
+         .frameBytes = 384,
+         .seated = true,
+         .darkTimes = 3},
+        {.name = "four at 200 KB/s on 5 Mbit, the link dark three times",
+         .flooders = 4,
+         .sendsPerSecond = 200e3,
+         .linkPerSecond = 625e3,
+         .darkTimes = 3,
+         .closes = true},
     };
-    const milliseconds step{50}, length{12000};
-    const size_t floodFrameBytes = 32 * 1024;
+    const milliseconds step{50}, length{12000}, darkLength{1500};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeldClock clock;
         const auto start = clock.function()();
-        HostOnRelay on(clock.function());
+        HostOnRelay on(clock.function(), c.roundTrip > milliseconds(0));
         ASSERT_GE(on.link, 0);
         on.relay.send(on.link, "create;room1!\r\nu1;open;198.51.100.1!\r\n");
         ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
@@ -785,13 +865,18 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
         // u2 is the host's own client, u20 the honest member, u21 marks how far the host has read.
         std::string opens = "u2;open;198.51.100.1!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim +
                             "!u20;open;198.51.100.20!u21;open;198.51.100.21!";
-        for (int i = 3; i < 3 + c.flooders; ++i)
-            opens += "u" + std::to_string(i) + ";open;192.0.2." + std::to_string(i) + "!";
+        std::vector<std::string> seats{"u20"};
+        for (int i = 0; i < c.flooders; ++i) {
+            const int address = c.machines > 0 ? i % c.machines : i;
+            opens += "u" + std::to_string(100 + i) + ";open;192.0.2." + std::to_string(address + 1) + "!";
+            if (c.seated) seats.push_back("u" + std::to_string(100 + i));
+        }
         on.relay.send(on.link, opens + "\r\n");
         ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, size_t(3 + c.flooders)));
+        on.host.setSlotHolders(seats);
         on.messages.clear();
 
-        ThinHostLink link(c.linkPerSecond);
+        ThinHostLink link(c.linkPerSecond, c.roundTrip);
         std::vector<double> flooded(size_t(c.flooders), 0);
         std::set<std::string> closed;
         std::string firstWhy;
@@ -800,12 +885,17 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
         int steps = 0;
         for (milliseconds at{0}; at <= length; at += step) {
             const bool still = at >= c.stillFrom && at < c.stillTo;
+            bool dark = false;
+            for (int i = 0; i < c.darkTimes; ++i) {
+                const milliseconds from = darkLength + i * (darkLength + milliseconds(3000));
+                dark = dark || (at >= from && at < from + darkLength);
+            }
             for (int i = 0; i < c.flooders; ++i) {
-                const std::string id = "u" + std::to_string(3 + i);
-                while (!closed.contains(id) && flooded[size_t(i)] + double(floodFrameBytes) <=
+                const std::string id = "u" + std::to_string(100 + i);
+                while (!closed.contains(id) && flooded[size_t(i)] + double(c.frameBytes) <=
                                                    c.sendsPerSecond * std::chrono::duration<double>(at).count()) {
-                    flooded[size_t(i)] += double(floodFrameBytes);
-                    link.push({id, id + ";" + std::string(floodFrameBytes - id.size() - 2, 'f') + "!", at});
+                    flooded[size_t(i)] += double(c.frameBytes);
+                    link.push({id, id + ";" + std::string(c.frameBytes - id.size() - 2, 'f') + "!", at});
                 }
             }
             if (at.count() % 500 == 0) link.push({"u20", "u20;move" + std::to_string(at.count()) + "!", at});
@@ -816,9 +906,12 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
                            "u2;" + std::string(OwnConnections::kOwnKeepOpenPrefix) + std::to_string(sent.count()) + "!",
                            at});
             }
-            std::vector<ThinHostLink::Frame> carried = link.carry(step);
+            std::vector<ThinHostLink::Frame> carried = link.carry(step, at, dark);
             for (ThinHostLink::Frame& frame : carried) stillRead.push_back(std::move(frame));
             if (still) continue;
+            clock.set(at);
+            // A dark link brings the host nothing to read.
+            if (dark) continue;
             std::string lines;
             for (const ThinHostLink::Frame& frame : stillRead) {
                 lines += frame.bytes + "\r\n";
@@ -827,7 +920,6 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
                 if (frame.sent >= length - milliseconds(3000)) worstLate = std::max(worstLate, at - frame.sent);
             }
             stillRead.clear();
-            clock.set(at);
             const std::string marker = "step" + std::to_string(++steps);
             on.relay.send(on.link, lines + "u21;" + marker + "!\r\n");
             // A tick may close a member after the marker has been read.
@@ -846,9 +938,11 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
         EXPECT_FALSE(closed.contains("u2"));
         EXPECT_FALSE(closed.contains("u20"));
         EXPECT_FALSE(closed.contains("u21"));
+        // Moves sent into a dark link wait for it; the others wait less than a second.
+        const bool undisturbed = c.stillFrom == c.stillTo && c.darkTimes == 0;
         if (!c.closes) {
             EXPECT_EQ(closed, std::set<std::string>());
-            if (c.stillFrom == never) {
+            if (undisturbed) {
                 EXPECT_LT(worst, milliseconds(1000));
             }
             continue;
@@ -857,11 +951,156 @@ TEST(ProxyServer, MembersFillingTheHostsLinkAreClosedBeforeMovesWaitASecond) {
         // Those sending most, enough of them that the rest fit the link well; not every one.
         EXPECT_GE(closed.size(), size_t(c.flooders) / 2);
         EXPECT_LT(closed.size(), size_t(c.flooders));
+        EXPECT_TRUE(on.log.contains("what waits at the relay for this host waited"));
+        if (!undisturbed) continue;
         // The honest member's moves waited less than a second, and soon after no more than the link's
         // pace.
         EXPECT_LT(worst, milliseconds(1000));
         EXPECT_LT(worstLate, milliseconds(500));
-        EXPECT_TRUE(on.log.contains("what waits at the relay for this host waited"));
+    }
+}
+
+// Members without a seat, of one machine or of four, ask for answers (records, each 3 KB) at the most
+// the game answers a machine (512 KB a second) on a host uplink of 1 or 10 Mbit, here a relay that
+// reads at that rate through a small receive buffer, while the match broadcasts ten times a second.
+// The answers wait at the host behind the match: what the relay reads of them between a broadcast's
+// sending and its arrival stays within the link's small allowance, and the room is never ended for
+// its link. Where they pile up past their machine's bound the askers go, not the honest player.
+TEST(ProxyServer, AnswersForMembersWithoutASeatWaitBehindTheMatchAndAPileClosesItsAskersNotTheRoom) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    struct Case {
+        const char* name;
+        double uplinkPerSecond;
+        int machines;
+        int membersEach;
+        bool closed;  // the askers' answers pile up, and they go
+    };
+    const Case cases[] = {
+        {"one machine of four on 1 Mbit", 125e3, 1, 4, true},
+        {"four machines of six on 1 Mbit", 125e3, 4, 6, true},
+        {"four machines of six on 10 Mbit", 1.25e6, 4, 6, true},
+        {"one machine of four on 10 Mbit, which carries its answers", 1.25e6, 1, 4, false},
+    };
+    const milliseconds length{2000};
+    const size_t recordBytes = 3 * 1024;
+    const double askedPerMachine = peercost::kHostBytesPerClientPerSecond;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostOnRelay on({}, false, 16 * 1024);
+        ASSERT_GE(on.link, 0);
+        const std::string claim = OwnConnections::roomClaim("room1");
+        on.relay.send(on.link, "create;room1!\r\nu1;open;198.51.100.1!\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerHostStarted, 1));
+        std::string opens = "u2;open;198.51.100.1!u2;" + std::string(OwnConnections::kRoomClaimPrefix) +
+                            OwnConnections::roomClaim("room1") + "!u20;open;198.51.100.20!";
+        std::vector<std::vector<std::string>> askers(size_t(c.machines));
+        for (int m = 0; m < c.machines; ++m) {
+            for (int i = 0; i < c.membersEach; ++i) {
+                const std::string id = "u" + std::to_string(100 + m * 10 + i);
+                askers[size_t(m)].push_back(id);
+                opens += id + ";open;192.0.2." + std::to_string(m + 1) + "!";
+            }
+        }
+        on.relay.send(on.link, opens + "\r\n");
+        ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, size_t(2 + c.machines * c.membersEach)));
+        on.host.setSlotHolders({"u20"});
+
+        // The relay's reading, at the uplink's rate.
+        std::atomic<bool> done{false};
+        std::mutex mutex;
+        std::vector<steady_clock::time_point> broadcastSent;
+        size_t mostAheadOfABroadcast = 0, answersRead = 0;
+        std::set<std::string> closedAtTheRelay;
+        std::thread reader([&] {
+            const auto begun = steady_clock::now();
+            double read = 0;
+            // (when read, answer bytes read by then)
+            std::deque<std::pair<steady_clock::time_point, size_t>> answerLog;
+            std::string line;
+            while (on.relay.readLine(on.link, line, done ? milliseconds(300) : milliseconds(5000))) {
+                read += double(line.size() + 2);
+                const auto due = begun + std::chrono::duration_cast<steady_clock::duration>(
+                                             std::chrono::duration<double>(read / c.uplinkPerSecond));
+                std::this_thread::sleep_until(due);
+                const auto now = steady_clock::now();
+                std::lock_guard<std::mutex> lock(mutex);
+                if (line.starts_with("*;tick")) {
+                    const size_t tick = std::stoul(line.substr(6));
+                    if (tick >= broadcastSent.size()) continue;
+                    // The answers the relay read while the broadcast was on its way.
+                    const auto sent = broadcastSent[tick];
+                    size_t before = answersRead;
+                    for (const auto& [at, bytes] : answerLog) {
+                        if (at >= sent) break;
+                        before = bytes;
+                    }
+                    mostAheadOfABroadcast = std::max(mostAheadOfABroadcast, answersRead - before);
+                    while (answerLog.size() > 1 && answerLog[1].first < sent) answerLog.pop_front();
+                } else if (line.starts_with("u1") && line.ends_with(";close!")) {
+                    closedAtTheRelay.insert(line.substr(0, line.find(';')));
+                } else if (line.starts_with("u1")) {
+                    answersRead += line.size() + 2;
+                    answerLog.emplace_back(now, answersRead);
+                }
+            }
+        });
+
+        // The game: the match's broadcasts, and answers for each machine's members still open.
+        std::set<std::string> closed;
+        const auto begun = steady_clock::now();
+        std::vector<double> asked(size_t(c.machines), 0);
+        std::vector<size_t> turn(size_t(c.machines), 0);
+        for (size_t tick = 0; steady_clock::now() - begun < length; ++tick) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                broadcastSent.push_back(steady_clock::now());
+            }
+            on.host.broadcastMessage("tick" + std::to_string(tick) + std::string(200, 'm'));
+            on.messages.pump();
+            for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserClosed))
+                closed.insert(message.get("clientUID"));
+            const double seconds = std::chrono::duration<double>(steady_clock::now() - begun).count();
+            for (size_t m = 0; m < askers.size(); ++m) {
+                for (int tries = 0;
+                     asked[m] + double(recordBytes) <= askedPerMachine * seconds && tries < int(askers[m].size());) {
+                    const std::string& member = askers[m][turn[m]++ % askers[m].size()];
+                    if (closed.contains(member)) {
+                        ++tries;
+                        continue;
+                    }
+                    asked[m] += double(recordBytes);
+                    on.host.sendMessageToSingleClient(std::string(recordBytes, 'r'), member);
+                }
+            }
+            std::this_thread::sleep_for(milliseconds(100));
+        }
+        done = true;
+        reader.join();
+        on.messages.settle();
+        for (const NativeMessage& message : on.messages.named(bridge::kNativeServerUserClosed))
+            closed.insert(message.get("clientUID"));
+
+        EXPECT_EQ(on.messages.count(bridge::kNativeServerHostError), 0u);
+        EXPECT_FALSE(closed.contains("u20"));
+        // An answer on its way may be written as the link allows (32 KB), plus one answer and what the
+        // relay's buffer held; without the wait it was megabytes.
+        EXPECT_LT(mostAheadOfABroadcast, peercost::kRelayAnswersUnacknowledged + 32 * 1024);
+        EXPECT_GT(answersRead, 0u);
+        size_t askersClosed = 0;
+        for (const std::vector<std::string>& machine : askers) {
+            for (const std::string& member : machine) {
+                if (!closed.contains(member)) continue;
+                ++askersClosed;
+                EXPECT_TRUE(closedAtTheRelay.contains(member)) << member;
+            }
+        }
+        if (c.closed) {
+            EXPECT_GT(askersClosed, 0u);
+            EXPECT_TRUE(on.log.contains("holds no seat and its machine's answers waiting for the link passed"));
+        } else {
+            EXPECT_EQ(askersClosed, 0u);
+        }
     }
 }
 
