@@ -1,6 +1,8 @@
 // A quit signal closes the game as its window does: the first of each kind is noted, a second one
 // ends the process by its own action, and one the program was started ignoring stays ignored. Each
-// case runs in a child process of its own, which the signals may end.
+// case runs in a child process of its own, which the signals may end; the child sets each signal's
+// default first, as the suite may run under nohup (SIGHUP ignored) or as a background job (SIGINT
+// ignored).
 #include "native/platform/QuitSignals.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ Outcome raiseTwice(int number, int ignored) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
+        for (const int each : {SIGTERM, SIGINT, SIGHUP}) std::signal(each, SIG_DFL);
         if (ignored != 0) std::signal(ignored, SIG_IGN);
         QuitSignals::install();
         raise(number);
