@@ -2,8 +2,10 @@
 // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, kill, Ctrl-C, the terminal closing) end the game
 // as closing its window does: the handler only asks the frame loop to end (Application::requestClose),
 // and the loop's end takes the window's way out, a host's goodbye to its clients and the saves in
-// flight included, status 0. A second one while the game closes ends it at once, by the signal's own
-// action. A signal ignored when the program started (nohup, a background job) stays ignored.
+// flight included, status 0. Those that come within half a second of the first are the same request
+// (a logout's SIGTERM and SIGHUP, a closed terminal's two SIGHUPs); one that comes later while the
+// game closes ends it at once, by the signal's own action (a player's second Ctrl-C). A signal ignored
+// when the program started (nohup, a background job) stays ignored.
 class QuitSignals {
 public:
     // Main thread, before the frame loop.
