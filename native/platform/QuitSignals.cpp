@@ -49,6 +49,20 @@ void onQuitSignal(int number) {
     raise(number);
 }
 
+void onBrokenPipe(int) {}
+
+// Caught rather than ignored: the write fails with EPIPE all the same, and a caught signal goes back to
+// its default in the programs the game starts (xdg-open, a dialog), where an ignored one would stay so.
+void catchBrokenPipe() {
+    struct sigaction old {};
+    if (sigaction(SIGPIPE, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    struct sigaction handler {};
+    handler.sa_handler = onBrokenPipe;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &handler, nullptr);
+}
+
 }  // namespace
 
 void QuitSignals::install() {
@@ -64,6 +78,7 @@ void QuitSignals::install() {
         handler.sa_flags = SA_RESTART;
         if (sigaction(kSignals[i], &handler, nullptr) == 0) installed[i] = true;
     }
+    catchBrokenPipe();
 }
 
 int QuitSignals::received() { return receivedSignal.load(); }

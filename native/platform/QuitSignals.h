@@ -5,7 +5,8 @@
 // flight included, status 0. Those that come within half a second of the first are the same request
 // (a logout's SIGTERM and SIGHUP, a closed terminal's two SIGHUPs); one that comes later while the
 // game closes ends it at once, by the signal's own action (a player's second Ctrl-C). A signal ignored
-// when the program started (nohup, a background job) stays ignored.
+// when the program started (nohup, a background job) stays ignored. SIGPIPE is caught and does
+// nothing: a write to a reader that went (`| tee log` ended) fails, and the game goes on.
 class QuitSignals {
 public:
     // Main thread, before the frame loop.

@@ -1,14 +1,15 @@
 // A quit signal closes the game as its window does: the first is noted, those that come with it are
 // the same request, a later one ends the process by its own action, and one the program was started
-// ignoring stays ignored. Each case runs in a child process of its own, which the signals may end; the
-// child sets each signal's default first, as the suite may run under nohup (SIGHUP ignored) or as a
-// background job (SIGINT ignored).
+// ignoring stays ignored. A write to a gone reader fails and the program goes on. Each case runs in a
+// child process of its own, which the signals may end; the child sets each signal's default first, as
+// the suite may run under nohup (SIGHUP ignored) or as a background job (SIGINT ignored).
 #include "native/platform/QuitSignals.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -20,6 +21,7 @@ struct Outcome {
     int noted = -1;       // what received() said after the first signal; -1: the child never said
     int endedBy = 0;      // the signal that ended the child; 0 when it exited
     int exitStatus = -1;  // its exit status when it ended by itself
+    int writeError = 0;   // the errno of its write to a gone reader
 };
 
 struct Child {
@@ -28,12 +30,14 @@ struct Child {
 };
 
 // What a child does: each quit signal at its default, `ignored` (when not 0) set to SIG_IGN, install,
-// then `first` raised, and `second` (when not 0) `gapMilliseconds` after it.
+// then `first` raised, and `second` (when not 0) `gapMilliseconds` after it; then, when asked, a write
+// to a pipe whose reader is closed.
 struct Sequence {
     int first;
     int second = 0;
     int gapMilliseconds = 0;
     int ignored = 0;
+    bool writeToGoneReader = false;
 };
 
 Child start(const Sequence& run) {
@@ -42,7 +46,7 @@ Child start(const Sequence& run) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeEnds[0]);
-        for (const int number : {SIGTERM, SIGINT, SIGHUP}) std::signal(number, SIG_DFL);
+        for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) std::signal(number, SIG_DFL);
         if (run.ignored != 0) std::signal(run.ignored, SIG_IGN);
         QuitSignals::install();
         raise(run.first);
@@ -52,6 +56,14 @@ Child start(const Sequence& run) {
             std::this_thread::sleep_for(std::chrono::milliseconds(run.gapMilliseconds));
             raise(run.second);
         }
+        int writeError = 0;
+        if (run.writeToGoneReader) {
+            int gone[2];
+            if (pipe(gone) != 0) _exit(3);
+            close(gone[0]);
+            if (write(gone[1], "x", 1) < 0) writeError = errno;
+        }
+        if (write(pipeEnds[1], &writeError, sizeof writeError) != ssize_t(sizeof writeError)) _exit(3);
         _exit(0);
     }
     close(pipeEnds[1]);
@@ -65,8 +77,14 @@ Child start(const Sequence& run) {
 Outcome finish(const Child& child) {
     Outcome outcome;
     if (child.pid < 0) return outcome;
-    int noted = 0;
-    if (read(child.report, &noted, sizeof noted) == ssize_t(sizeof noted)) outcome.noted = noted;
+    // What was noted of the first, and then, unless the second ended the child, the write's error.
+    int said[2] = {};
+    size_t got = 0;
+    ssize_t n;
+    while (got < sizeof said && (n = read(child.report, reinterpret_cast<char*>(said) + got, sizeof said - got)) > 0)
+        got += size_t(n);
+    if (got >= sizeof(int)) outcome.noted = said[0];
+    if (got == sizeof said) outcome.writeError = said[1];
     close(child.report);
     int status = 0;
     if (waitpid(child.pid, &status, 0) != child.pid) return outcome;
@@ -122,4 +140,15 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
         EXPECT_EQ(outcome.endedBy, 0);
         EXPECT_EQ(outcome.exitStatus, 0);
     }
+}
+
+// A game whose output went to `| tee game.log` died of SIGPIPE (status 141) at the first line it
+// logged after the reader went, before its goodbyes and saves. The write fails now, and it goes on.
+TEST(QuitSignals, AWriteToAGoneReaderFailsAndTheProgramGoesOn) {
+    Sequence run{SIGTERM};
+    run.writeToGoneReader = true;
+    const Outcome outcome = finish(start(run));
+    EXPECT_EQ(outcome.endedBy, 0);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.writeError, EPIPE);
 }
