@@ -92,6 +92,10 @@ bool resolveTarget(const std::string& path, std::string* target, struct stat* st
 // temporary, and its rename then fails and says so, the target keeping its old content.
 constexpr time_t kUnlockedLeftoverAge = 10 * 60;
 
+// What fchmod answers on a file system that keeps no permissions: FAT through FUSE (fusefat) ENOSYS,
+// others ENOTSUP or EPERM. The file keeps the mode that file system gives every file.
+bool keepsNoModes(int error) { return error == ENOSYS || error == ENOTSUP || error == EPERM; }
+
 bool olderThanAWrite(const struct stat& st) { return std::time(nullptr) - st.st_mtime > kUnlockedLeftoverAge; }
 
 // Removes one leftover unless a write still holds it. The lock is taken on what was opened and the
@@ -234,7 +238,7 @@ bool FileReplacement::commit(std::string* why) {
             ok = false;
         }
     }
-    if (ok && ::fchmod(_fd, _mode) != 0) {
+    if (ok && ::fchmod(_fd, _mode) != 0 && !keepsNoModes(errno)) {
         *why = errorText(errno);
         ok = false;
     }

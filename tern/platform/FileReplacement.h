@@ -34,7 +34,8 @@ public:
     FILE* stream(std::string* why);
     // Flushes everything to the disk and renames the temporary over the target, which keeps its
     // permissions while its owner may read and write it (else, and for a new file, 0666 less the
-    // umask). False with the reason; the target keeps its old content then.
+    // umask). A file system that keeps no permissions (FAT) gives it those it gives every file. False
+    // with the reason; the target keeps its old content then.
     [[nodiscard]] bool commit(std::string* why);
     // The permissions the committed file gets in place of those open chose: a copy of another file
     // takes that file's, so that what its owner kept private stays so.

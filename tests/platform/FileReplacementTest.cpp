@@ -4,12 +4,14 @@
 
 #include "FileTestSupport.h"
 #include "support/RefusedLocks.h"
+#include "support/RefusedModes.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -179,4 +181,39 @@ TEST(FileReplacement, WhereLocksAreRefusedWritesGoThroughAndOnlyOldLeftoversGo) 
     }
     EXPECT_GT(tern::test::RefusedLocks::refusedCalls(), refusedBefore);  // the locks were asked for
     EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{".userdata.txt.tern-partial-runn1n", "userdata.txt"}));
+}
+
+// On FAT through FUSE fchmod answers ENOSYS, and every replacement was abandoned: "not saved:
+// Function not implemented", and a first start wrote no file at all. Where the file system keeps no
+// permissions (ENOSYS, ENOTSUP, EPERM) the file now takes those it gives, and the save goes on; any
+// other failure still fails it with its reason, the old content kept.
+TEST(FileReplacement, AFileSystemThatKeepsNoPermissionsStillTakesTheFile) {
+    struct Case {
+        int error;
+        bool saved;
+    };
+    for (const Case& c : std::vector<Case>{{ENOSYS, true}, {ENOTSUP, true}, {EPERM, true}, {EIO, false}}) {
+        SCOPED_TRACE(std::strerror(c.error));
+        TempDir tmp;
+        writeFile(tmp / "userdata.txt", "old");
+        for (const char* name : {"userdata.txt", "coins.txt"}) {  // replaced, and new
+            tern::test::RefusedModes refused(c.error);
+            const int refusedBefore = tern::test::RefusedModes::refusedCalls();
+            FileReplacement replacement;
+            std::string why;
+            ASSERT_TRUE(replacement.open(tmp / name, &why)) << why;
+            ASSERT_TRUE(replacement.write("new", 3, &why)) << why;
+            EXPECT_EQ(replacement.commit(&why), c.saved) << why;
+            EXPECT_GT(tern::test::RefusedModes::refusedCalls(), refusedBefore);  // the mode was asked for
+            if (!c.saved) {
+                EXPECT_EQ(why, std::strerror(c.error));
+            }
+        }
+        EXPECT_EQ(readFile(tmp / "userdata.txt"), c.saved ? "new" : "old");
+        EXPECT_EQ(namesIn(tmp.path()), c.saved ? (std::vector<std::string>{"coins.txt", "userdata.txt"})
+                                               : std::vector<std::string>{"userdata.txt"});
+        if (c.saved) {
+            EXPECT_EQ(readFile(tmp / "coins.txt"), "new");
+        }
+    }
 }
