@@ -16,8 +16,12 @@ FileLock::Result FileLock::tryLock(const std::string& path, std::string* why) {
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
     // What may be read but not written is locked all the same: only the creation needs the writing.
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY))
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY)) {
+        const int creation = errno;
         fd = ::open(path.c_str(), O_RDONLY | kFlags);
+        // Nothing there to read: the reason is why it could not be made (a read-only folder).
+        if (fd < 0 && errno == ENOENT) errno = creation;
+    }
     if (fd < 0) {
         *why = std::strerror(errno);
         return Result::Failed;

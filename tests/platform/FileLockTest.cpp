@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,44 @@ TEST(FileLock, WhatCanOnlyBeReadIsLockedAndSoIsAFolder) {
         EXPECT_EQ(c.again(second, &why), FileLock::Result::Held) << why;
     }
     EXPECT_EQ(std::filesystem::file_size(tmp / "readonly.lock"), 0u);
+}
+
+// A read-only data folder named its lock ".lock cannot be locked (No such file or directory)", the
+// reason of the read-only open that followed the refused creation. The creation's reason is told now.
+// Where the test runs as root, the lock is tried as the user nobody, to whom the folder is read-only.
+TEST(FileLock, ALockFileThatCannotBeMadeInAReadOnlyFolderFailsWithTheCreationsReason) {
+    TempDir tmp;
+    const std::string folder = tmp / "data";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+    constexpr uid_t kNobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(tmp.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+        FileLock lock;
+        std::string why;
+        const bool failed = lock.tryLock(folder + "/.lock", &why) == FileLock::Result::Failed;
+        const std::string said = (failed ? "failed: " : "held: ") + why;
+        ::_exit(::write(report[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 4);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(said, "failed: Permission denied");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/.lock"));
 }
 
 // Where the file system keeps no locks, the reason is said.
