@@ -78,8 +78,10 @@ play_cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "${PLAY_SHOTS:-}" ]; then
+    # An if, not [ -f ] &&: without a dump the loop would end failed, and the ERR trap (set -E) would
+    # report a passing run as a failure.
     for dump in "$PLAY_WORK"/*.xwd; do
-      [ -f "$dump" ] && "$PLAY_TOOLS/xwd-sample.py" "$dump" --png "${dump%.xwd}.png"
+      if [ -f "$dump" ]; then "$PLAY_TOOLS/xwd-sample.py" "$dump" --png "${dump%.xwd}.png"; fi
     done
   else
     rm -rf "$PLAY_WORK"
