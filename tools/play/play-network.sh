@@ -22,7 +22,7 @@
 # show the connection-lost screen for a host that left (its dump: client-host-left), where its first
 # Enter leaves for START A GAME (QUIT LEVEL focused). PLAY_HOST_LEAVES=TERM: the host is sent SIGTERM
 # instead (with PLAY_REMATCH, in the second match); it must end with status 0, and the client show the
-# same screen.
+# same screen. PLAY_HOST_LEAVES=LOGOUT: the same with SIGHUP 1 ms after the SIGTERM, as a logout sends.
 # PLAY_REMATCH=1: from the result screen the host plays a REMATCH, the client held still for 6 s after
 # START (PLAY_REMATCH_LATE=SECONDS); both must show the second match's countdown, each after its own
 # match is on stage, and the client's player must move in it (dumps: host- and client-rematch-countdown-N).
@@ -374,32 +374,40 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   client_moves
 fi
 
-# The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill): it ends as closing its
-# window does, with status 0, and its client is told the host left, not that the connection was lost.
-# With PLAY_REMATCH, in the second match.
+# The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill), and with LOGOUT SIGHUP
+# 1 ms later, as systemd ends a user's processes: it ends as closing its window does, with status 0,
+# and its client is told the host left, not that the connection was lost. With PLAY_REMATCH, in the
+# second match.
+host_signalled() { [ "${PLAY_HOST_LEAVES:-}" = TERM ] || [ "${PLAY_HOST_LEAVES:-}" = LOGOUT ]; }
 host_sent_sigterm() {
-  step "the host is sent SIGTERM"
+  local sent=SIGTERM
+  [ "$PLAY_HOST_LEAVES" != LOGOUT ] || sent="SIGTERM and SIGHUP 1 ms later"
+  step "the host is sent $sent"
   use_game client
   log_mark
   use_game host
   log_mark
   kill -TERM "$GAME_PID"
+  if [ "$PLAY_HOST_LEAVES" = LOGOUT ]; then
+    sleep 0.001
+    kill -HUP "$GAME_PID" 2>/dev/null || true  # a host already gone needs none
+  fi
   status=0
   wait "$GAME_PID" || status=$?
   unset "GAME_PIDS[host]"
-  [ "$status" -eq 0 ] || fail "the host ended with status $status after SIGTERM"
+  [ "$status" -eq 0 ] || fail "the host ended with status $status after $sent"
   logged "SIGTERM received" || fail "the host's log does not say that it closed for SIGTERM"
   step "the host ended with status 0: $(log_since_mark | grep -F "SIGTERM received" | cut -c1-100)"
   use_game client
   wait_for "ConnectionLostLayer - constructor" 30
   logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
   shot client-host-left
-  echo "$PLAY_NAME: the host was sent SIGTERM and closed as its window does; the client says the host left"
+  echo "$PLAY_NAME: the host was sent $sent and closed as its window does; the client says the host left"
   exit 0
 }
-[ "${PLAY_HOST_LEAVES:-}" != TERM ] || [ -n "${PLAY_REMATCH:-}" ] || host_sent_sigterm
+! host_signalled || [ -n "${PLAY_REMATCH:-}" ] || host_sent_sigterm
 
-if [ -n "${PLAY_HOST_LEAVES:-}" ] && [ "$PLAY_HOST_LEAVES" != TERM ]; then
+if [ -n "${PLAY_HOST_LEAVES:-}" ] && ! host_signalled; then
   # The host quits the running match through its pause overlay: the client is told the host left,
   # not that the connection was lost.
   step "the host leaves the match"
@@ -539,5 +547,5 @@ if [ -n "${PLAY_REMATCH:-}" ]; then
   done
   client_moves
   echo "$PLAY_NAME: after REMATCH both games showed the second match's countdown, the client's after its match was on stage"
-  [ "${PLAY_HOST_LEAVES:-}" != TERM ] || host_sent_sigterm
+  ! host_signalled || host_sent_sigterm
 fi
