@@ -11,7 +11,8 @@
 # not know; a linked save file, and a damaged one; a FIFO where the still picture goes (the leave
 # question must get its buttons and QUIT GAME end the game), and killed writes of the picture; two
 # games at once on one folder (and, for their frames, on a folder each), and on one whose .lock is a
-# folder; a file system that refuses locks (a preload makes flock() fail with ENOLCK); starts killed
+# folder; a file system that refuses locks (a preload makes flock() fail with ENOLCK), and one that
+# keeps no permissions (a preload makes fchmod() fail with ENOSYS, as FAT through FUSE); starts killed
 # during their writes; and, as root, two games at once as the user nobody on a folder whose .lock is
 # root's (the reader's leave question opened: nothing written into the folder), a read-only folder, a
 # full disk, no free inodes and a read-only home without the game's folder. A row's frames over 50 ms are noted with the phase each spent most in, and the
@@ -121,6 +122,10 @@ damage() {
 # A file system whose locks fail, as an NFS home whose lock service does not answer.
 REFUSE_FLOCK=$PLAY_WORK/refuse-flock.so
 cc -shared -fPIC -o "$REFUSE_FLOCK" tools/support/refuse-flock.c
+
+# A file system that keeps no permissions, as FAT through FUSE.
+REFUSE_FCHMOD=$PLAY_WORK/refuse-fchmod.so
+cc -shared -fPIC -o "$REFUSE_FCHMOD" tools/support/refuse-fchmod.c
 
 # Whether the folder holds a temporary of a write.
 has_temporary() { compgen -G "$1/.*.tern-partial-*" >/dev/null; }
@@ -383,6 +388,23 @@ done
 whole "$data/grubbleton/ravtok_unlockedLevels.txt" || lost "no level results"
 row_end "locks refused (ENOLCK), 2 starts on a fresh folder"
 
+# Permissions refused, as on FAT through FUSE (fchmod answers ENOSYS): two starts on a fresh folder
+# save, count two starts and leave no temporary.
+row_begin
+data=$DATA/modeless
+ROW_DATA=$data
+mkdir -p "$data"
+for round in 1 2; do
+  status=0
+  LD_PRELOAD=$REFUSE_FCHMOD run_game "$data" "$PLAY_WORK/modeless-$round.log" || status=$?
+  count_start "$status" "$PLAY_WORK/modeless-$round.log"
+  ! grep -q "not saved" "$PLAY_WORK/modeless-$round.log" || lost "round $round: a save refused"
+  ! has_temporary "$data/grubbleton" || lost "round $round: a temporary left"
+done
+[ "$(start_count "$data/grubbleton/userdata.txt")" = 2 ] || lost "start count $(start_count "$data/grubbleton/userdata.txt")"
+whole "$data/grubbleton/ravtok_unlockedLevels.txt" || lost "no level results"
+row_end "permissions refused (fchmod ENOSYS), 2 starts, fresh"
+
 # Starts killed during their writes, then one more start. On the disk, where a write takes its
 # time; half of them are killed while strace holds an fsync of theirs, with a temporary open.
 row_begin
@@ -509,6 +531,10 @@ if [ "$(id -u)" = 0 ]; then
     for name in "${FILES[@]}"; do cmp -s "$data/grubbleton/$name" "$PLAY_WORK/before-$name" || lost "$name changed"; done
     reason=$(grep -oE 'not saved: [^;]*' "$PLAY_WORK/mount.log" | sort -u | head -n 1 || true)
     NOTES="$NOTES ${reason:-nothing refused};"
+    # The lock file that could not be made is named with the creation's reason.
+    if [ "$kind" = read-only ] && ! grep -q "/.lock cannot be locked (Read-only file system)" "$PLAY_WORK/mount.log"; then
+      lost "the lock's reason not told: $(grep -o 'lock cannot be locked ([^)]*)' "$PLAY_WORK/mount.log" || echo none)"
+    fi
     umount "$data"
     row_end "a $kind folder"
   done
