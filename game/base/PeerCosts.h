@@ -189,8 +189,9 @@ constexpr size_t kMaxMapElements = 2048;
 // of any length up to the longest host message, which may wait one at a time.
 constexpr size_t kLanQueuedBytesPerPeer = 128 * 1024;
 // All peers' queues together, a message that waits for several peers counted once: room for a longest
-// host message and eight players' full queues, twice over. Past it a peer without a seat is closed
-// first, then the player holding most: the one whose closing frees what waits.
+// host message and eight players' full queues, twice over. Past it, of the peers that do not read, one
+// without a seat is closed first, then the player holding most: the one whose closing frees what
+// waits. A peer that reads is no blame for it.
 constexpr size_t kLanQueuedBytesAllPeers = 4 * 1024 * 1024;
 // The kernel's send buffer of a peer's socket (Linux doubles it): without a bound it grows to
 // megabytes for a peer that does not read before the queue above sees a byte.

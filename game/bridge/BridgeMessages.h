@@ -8,6 +8,7 @@ namespace bridge {
 // Game to platform.
 inline constexpr const char* kCppHostStart = "cppHostStart";
 inline constexpr const char* kCppHostPublish = "cppHostPublish";
+// To every client; param::kCausedBy may say which clients' requests made the host write what.
 inline constexpr const char* kCppHostBroadcastMessage = "cppHostBroadcastMessage";
 inline constexpr const char* kCppHostSendMessageToSingleClient = "cppHostSendMessageToSingleClient";
 // The clients whose players hold slots of the hosted match (param::kClientUIDs), each once for each
@@ -55,6 +56,9 @@ inline constexpr const char* kClientUID = "clientUID";
 // Client UIDs separated by spaces.
 inline constexpr const char* kClientUIDs = "clientUIDs";
 inline constexpr const char* kLoopback = "loopback";
+// With a message to every client: "UID=BYTES" separated by spaces, the bytes of the message each
+// client's own requests made the host write.
+inline constexpr const char* kCausedBy = "causedBy";
 // With an opened connection: who shares its budgets on the host (its machine, as far as the address
 // tells); absent, the connection counts alone.
 inline constexpr const char* kPeerGroup = "peerGroup";

@@ -215,6 +215,9 @@ void HostIntake::executeRequestCommandByHost(const std::string& clientUID, const
         return;
     }
     ++_requestTally.answered;
+    // What it makes the host write to everyone is its own doing, where its server counts what a peer
+    // leaves unread.
+    if (fanOut) _senders.chargeBatch(clientUID, size_t(readBytes));
     if (kind.answer) (this->*kind.answer)(clientUID, request);
     if (kind.eventName) kind.eventName.post(_events, request);
 }

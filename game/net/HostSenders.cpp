@@ -1,6 +1,8 @@
 #include "game/net/HostSenders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "game/base/GameLog.h"
@@ -16,12 +18,29 @@ namespace {
 // A delay in seconds as whole milliseconds, truncated.
 int64_t delayMs(float seconds) { return int64_t(seconds * 1000.0f); }
 
+// Of the causes left, those that fill `bytes` of one message, as "UID=BYTES ..." (taken from them):
+// each part of a batch split up carries no more than its own size, and all parts no more than the
+// requests were charged.
+std::string takeCauses(std::map<std::string, size_t>& causes, size_t bytes) {
+    std::string text;
+    for (auto it = causes.begin(); it != causes.end() && bytes > 0;) {
+        const size_t taken = std::min(it->second, bytes);
+        bytes -= taken;
+        if (!text.empty()) text += ' ';
+        text += it->first + '=' + std::to_string(taken);
+        it->second -= taken;
+        it = it->second == 0 ? causes.erase(it) : std::next(it);
+    }
+    return text;
+}
+
 }  // namespace
 
 HostSenders::HostSenders(CurrentMatch& match) : _match(match) {}
 
 void HostSenders::forgetConnections() {
     _outgoingHostData.clear();
+    _batchCauses.clear();
     _matchCommandAt = kNoMatchCommand;
     _reportedSlotHolders.clear();
     _lastApplyTime = 0;
@@ -32,14 +51,22 @@ void HostSenders::sendCommandToAllClientsViaHost(const std::string& text) {
     _outgoingHostData.push_back(text);
 }
 
+void HostSenders::chargeBatch(const std::string& clientUID, size_t bytes) {
+    if (bytes > 0) _batchCauses[clientUID] += bytes;
+}
+
 void HostSenders::flushOutgoingHostData() {
+    std::map<std::string, size_t> causes;
+    causes.swap(_batchCauses);
     if (_outgoingHostData.empty()) return;
     std::vector<std::string> commands;
     commands.swap(_outgoingHostData);
     _matchCommandAt = kNoMatchCommand;
-    auto send = [](std::string& batch) {
+    auto send = [&causes](std::string& batch) {
         batch += ']';
         tern::ValueMap params;
+        std::string causedBy = takeCauses(causes, batch.size());
+        if (!causedBy.empty()) params[bridge::param::kCausedBy] = tern::Value(std::move(causedBy));
         params[bridge::param::kMessage] = tern::Value(std::move(batch));
         sendMessageWithParams(bridge::kCppHostBroadcastMessage, tern::Value(std::move(params)));
         batch.assign(1, '[');

@@ -11,6 +11,7 @@
 // Main thread only; host only where a member says so (a programming error elsewhere).
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     // wire::kMaxHostMessageBytes (what every client reads); a command longer than that alone is
     // dropped with a log line.
     void flushOutgoingHostData();
+    // A client's request made the host write `bytes` into this frame's batch (what its answer to
+    // everyone was charged): the batch tells the platform so (bridge::param::kCausedBy), whose server
+    // counts them as that client's own doing among what it leaves unread. Dropped with the batch.
+    void chargeBatch(const std::string& clientUID, size_t bytes);
     // The host's local clock + 100 ms, and at least 1 ms after the last one handed out.
     int64_t getNextApplyTime();
     // Drops (with a log line) a text longer than wire::kMaxHostMessageBytes, what a client reads.
@@ -131,6 +136,8 @@ private:
     CurrentMatch& _match;
     // This frame's host commands, in the order made.
     std::vector<std::string> _outgoingHostData;
+    // Of the batch, the bytes each client's requests were charged, by client UID.
+    std::map<std::string, size_t> _batchCauses;
     // Where the frame's last match record stands in it and the match state it carries.
     size_t _matchCommandAt = kNoMatchCommand;
     int _matchCommandState = 0;

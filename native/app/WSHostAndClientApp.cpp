@@ -43,6 +43,20 @@ void sendHostList(const std::vector<std::string>& names, const char* source) {
         jsonParams({{bridge::param::kHostList, list}, {bridge::param::kOperator, jsonText(source)}}));
 }
 
+// "UID=BYTES" separated by spaces (bridge::param::kCausedBy); what is not of that form is skipped.
+NetWrapperServer::Causes readCauses(const std::string& text) {
+    NetWrapperServer::Causes causes;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const size_t equals = word.rfind('=');
+        if (equals == 0 || equals == std::string::npos || equals + 1 == word.size()) continue;
+        const std::string digits = word.substr(equals + 1);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        causes.emplace_back(word.substr(0, equals), size_t(std::stoul(digits)));
+    }
+    return causes;
+}
+
 }  // namespace
 
 WSHostAndClientApp::WSHostAndClientApp()
@@ -158,7 +172,8 @@ void WSHostAndClientApp::cppHostStart(const NativeParams& params) {
 void WSHostAndClientApp::cppHostBroadcastMessage(const NativeParams& params) {
     bool present = false;
     std::string message = params.getString(bridge::param::kMessage, &present);
-    if (_serverWrapper && present) _serverWrapper->broadcastMessage(message);
+    if (!_serverWrapper || !present) return;
+    _serverWrapper->broadcastCaused(message, readCauses(params.getString(bridge::param::kCausedBy)));
 }
 
 void WSHostAndClientApp::cppHostSendMessageToSingleClient(const NativeParams& params) {

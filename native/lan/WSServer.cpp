@@ -187,42 +187,34 @@ public:
         });
     }
 
-    // What send() did with a message.
-    enum class Sent {
-        Queued,
-        Closed,   // the peer does not read what it is sent
-        Flooded,  // queued past the cap of a player's queue that holds mostly what everyone is sent
-    };
-
     // A peer whose queue would pass its cap does not read what it is sent: it is closed instead (the
     // pending read then reports it). Not the host's own client, which reads on this very thread, and
-    // not a player whose queue holds mostly what the host sends everyone: a flood of those (or a slow
-    // link shared with readers that hold no seat) is not the player's doing, so the server makes room
-    // by closing others (Sent::Flooded). `asked`: an answer to the peer's own request, sent to it alone.
-    Sent send(const std::shared_ptr<const std::string>& text, bool asked) {
-        if (!_open || _shut) return Sent::Closed;
-        bool exempt = false, flooded = false;
+    // not a player whose queue holds mostly what others made the host send everyone (a flood of
+    // theirs is not the player's doing): its queue grows past the cap, where the cap of all queues
+    // bounds it (causedOwnQueue). `asked`: an answer to the peer's own request, sent to it alone;
+    // `caused`: of a message to everyone, the bytes the peer's own requests made the host write.
+    void send(const std::shared_ptr<const std::string>& text, bool asked, size_t caused = 0) {
+        if (!_open || _shut) return;
+        caused = asked ? 0 : std::min(caused, text->size());
+        bool exempt = false;
         if (!_own && _countedBytes + text->size() > peercost::kLanQueuedBytesPerPeer) {
             // One message longer than the room left, such as the map, may wait at a time.
             exempt = _exemptBytes == 0 && text->size() <= wire::kMaxHostMessageBytes;
-            flooded = !exempt && _holdsSlot && !causedOwnQueue(asked ? text->size() : 0);
-            if (!exempt && !flooded) {
-                closeSlowReader();
-                return Sent::Closed;
-            }
+            if (!exempt && (!_holdsSlot || causedOwnQueue(asked ? text->size() : 0, caused))) return closeSlowReader();
         }
         (exempt ? _exemptBytes : _countedBytes) += text->size();
         if (asked) _askedBytes += text->size();
-        _queue.push_back({text, exempt, asked, std::chrono::steady_clock::now()});
+        _causedBytes += caused;
+        _queue.push_back({text, exempt, asked, caused, std::chrono::steady_clock::now()});
         if (_queue.size() == 1) writeNext();
-        return flooded ? Sent::Flooded : Sent::Queued;
     }
 
     // Bytes waiting to be written, the one being written among them; none once the connection is
     // closed, which frees them as its write fails.
     size_t pendingBytes() const { return _open ? _countedBytes + _exemptBytes : 0; }
-    // Of those, the answers to its own requests.
-    size_t askedBytes() const { return _open ? _askedBytes : 0; }
+    // Of those, what its own requests made the host write: the answers to it, and its share of what
+    // went to everyone.
+    size_t ownBytes() const { return _open ? _askedBytes + _causedBytes : 0; }
 
     // Takes no more messages and lets go of those not being written; the pending read then reports
     // the end.
@@ -230,8 +222,8 @@ public:
         if (_holdsSlot) {
             playerLog(*_log,
                       "WSServer: client %llu, which holds a seat, does not read its messages (%zu bytes waiting, %zu "
-                      "of them answers to its own requests); closed",
-                      static_cast<unsigned long long>(_id), pendingBytes(), askedBytes());
+                      "of them written for its own requests); closed",
+                      static_cast<unsigned long long>(_id), pendingBytes(), ownBytes());
         } else {
             connectionLog(*_log, "WSServer: client %llu does not read its messages (%zu bytes waiting); closed",
                           static_cast<unsigned long long>(_id), pendingBytes());
@@ -383,6 +375,7 @@ private:
                             self->_sendLag.written(self->socketHandle(), written.queuedAt);
                             (written.exempt ? self->_exemptBytes : self->_countedBytes) -= written.text->size();
                             if (written.asked) self->_askedBytes -= written.text->size();
+                            self->_causedBytes -= written.caused;
                             self->_queue.pop_front();
                             if (!self->_queue.empty()) self->writeNext();
                         });
@@ -406,11 +399,20 @@ private:
         std::shared_ptr<const std::string> text;  // shared by the targets of a broadcast
         bool exempt = false;                      // let past the cap
         bool asked = false;                       // an answer to the peer's own request
+        size_t caused = 0;                        // of one to everyone, what the peer's requests made the host write
         SendLag::TimePoint queuedAt;
     };
 
-    // Whether answers to its own requests, with `asking` more, fill more than half the queue's cap.
-    bool causedOwnQueue(size_t asking) const { return _askedBytes + asking > peercost::kLanQueuedBytesPerPeer / 2; }
+    // Whether the queue, with that many more bytes of each kind, is the peer's own doing: more than
+    // half its cap answers to its own requests; or more than half of it what its requests made the host
+    // write, answers and its share of what went to everyone, while its link has carried nothing for a
+    // while (LagWatch::carries). A thin link carries, late: what a player moving every frame makes the
+    // host send everyone comes back to it too, and its lag, not its queue, judges that link.
+    bool causedOwnQueue(size_t asked, size_t caused) const {
+        constexpr size_t half = peercost::kLanQueuedBytesPerPeer / 2;
+        const size_t answers = _askedBytes + asked;
+        return answers > half || (answers + _causedBytes + caused > half && !_lagWatch.carries());
+    }
 
     std::deque<Queued> _queue;
     SendLag _sendLag;  // what was written and not yet acknowledged
@@ -418,9 +420,10 @@ private:
     long long _toldLagSeconds = 0;
     size_t _countedBytes = 0;  // of the queue, against the cap
     size_t _exemptBytes = 0;
-    size_t _askedBytes = 0;  // of both, the answers to its own requests
-    RateWindow _binaryLog;   // a line a second about the binary messages dropped
-    uint64_t _id = 0;        // given when the connection opens
+    size_t _askedBytes = 0;   // of both, the answers to its own requests
+    size_t _causedBytes = 0;  // and of what went to everyone, what its own requests made the host write
+    RateWindow _binaryLog;    // a line a second about the binary messages dropped
+    uint64_t _id = 0;         // given when the connection opens
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;  // the peer's, IPv4 unmapped
@@ -497,22 +500,25 @@ public:
         _clients.clear();
     }
 
-    void broadcast(const std::string& message) {
-        Session* flooded = nullptr;
+    // `causes`: of the message, what each connection's own requests made the host write, by id.
+    void broadcast(const std::string& message, const std::vector<std::pair<uint64_t, size_t>>& causes = {}) {
         {
             auto text = counted(message);
             for (auto& session : _clients) {
-                if (session->send(text, false) == Session::Sent::Flooded) flooded = session.get();
+                size_t own = 0;
+                for (const auto& [id, bytes] : causes) {
+                    if (id == session->id()) own += bytes;
+                }
+                session->send(text, false, own);
             }
         }
-        if (flooded) makeRoomFor(*flooded);
         capAllQueues();
     }
 
     void sendTo(uint64_t id, const std::string& message) {
         for (auto& session : _clients) {
             if (session->id() != id) continue;
-            if (session->send(counted(message), true) == Session::Sent::Flooded) makeRoomFor(*session);
+            session->send(counted(message), true);
             return capAllQueues();
         }
     }
@@ -577,33 +583,19 @@ private:
                                                   });
     }
 
-    // A player's queue is past its cap with what the host sends everyone: more is sent than the link
-    // carries to all its readers. The peer without a seat that holds most waiting gives way, one a
-    // message, so a flood's readers go before the player does.
-    void makeRoomFor(const Session& player) {
-        Session* fullest = nullptr;
-        for (const auto& session : _clients) {
-            if (session->isOwn() || session->holdsSlot() || session->pendingBytes() == 0) continue;
-            if (!fullest || session->pendingBytes() > fullest->pendingBytes()) fullest = session.get();
-        }
-        if (!fullest) return;
-        connectionLog(*_connectionLog,
-                      "WSServer: client %llu, which holds a seat, has %zu bytes waiting, most of them sent to "
-                      "everyone; client %llu, which holds none, closed to make room",
-                      static_cast<unsigned long long>(player.id()), player.pendingBytes(),
-                      static_cast<unsigned long long>(fullest->id()));
-        fullest->closeSlowReader();
-    }
-
-    // All queues together past their cap: a peer without a seat goes first, then the player holding
-    // most, whose closing frees what it alone still waits for. Not a player by the answers of its own
-    // it has waiting: a short one (a pong being written) is no blame for the megabytes another
-    // holds, and closing it would free next to nothing. One at a time, since what it held goes only
-    // as its write fails, shortly after.
+    // All queues together past their cap: of the peers that do not read (more than half a queue's cap
+    // waiting), one without a seat goes first, then the player holding most, whose closing frees what
+    // it alone still waits for. A peer that reads (a watcher with a record on its way, a player with a
+    // pong being written) is no blame for the megabytes another leaves unread, and closing it would
+    // free next to nothing: it goes only when no peer holds that much. One at a time, since what it
+    // held goes only as its write fails, shortly after.
     void capAllQueues() {
         if (*_queuedBytes <= peercost::kLanQueuedBytesAllPeers) return;
         Session* blamed = nullptr;
-        auto rank = [](const Session& s) { return std::tuple(!s.holdsSlot(), s.pendingBytes()); };
+        auto rank = [](const Session& s) {
+            return std::tuple(s.pendingBytes() > peercost::kLanQueuedBytesPerPeer / 2, !s.holdsSlot(),
+                              s.pendingBytes());
+        };
         for (const auto& session : _clients) {
             if (session->isOwn() || session->pendingBytes() == 0) continue;
             if (!blamed || rank(*session) > rank(*blamed)) blamed = session.get();
@@ -836,6 +828,15 @@ void WSServer::stop() {
 
 void WSServer::broadcastMessage(const std::string& message) {
     if (_listener) _loop.post([listener = _listener, message] { listener->broadcast(message); });
+}
+
+void WSServer::broadcastCaused(const std::string& message, const Causes& causes) {
+    if (!_listener) return;
+    std::vector<std::pair<uint64_t, size_t>> byId;
+    for (const auto& [clientUID, bytes] : causes) {
+        if (std::optional<uint64_t> id = connectionId(clientUID)) byId.emplace_back(*id, bytes);
+    }
+    _loop.post([listener = _listener, message, byId = std::move(byId)] { listener->broadcast(message, byId); });
 }
 
 void WSServer::sendMessageToSingleClient(const std::string& message, const std::string& clientUID) {

@@ -7,14 +7,16 @@
 // No peer can lock others out or grow the host: a connection that has not sent its first message
 // within the join timeout (NativeSettings) is closed, one address holds only a few of the connections
 // at once, and one that does not read what it is sent is closed once its queue passes its cap
-// (PeerCosts). A player's queue may pass it with what the host sends everyone (a flood that others
-// cause, a slow link shared with many readers): then peers without a seat are closed first, and when
-// all queues together are full, a peer without a seat or else the player holding most. When all
-// places are taken, a connection that holds no player's slot, and neither opened nor asked for a seat
-// a short while ago, gives its place to a newcomer (ConnectionPlaces). The host's own client is
-// exempt from all this; like every peer it is taken for gone after the silence timeout
-// (NativeSettings), which its own thread's answers prevent. Every line about the host closing a
-// player's connection is written, whatever the log's gate.
+// (PeerCosts). What a peer's own requests made the host write counts as its own: the answers sent to
+// it alone, and its share of what went to everyone (broadcastCaused). A player's queue may pass its
+// cap with what others made the host send everyone, or while its link still carries, late (its lag
+// then judges it); when all queues together are full, a peer that does not read goes, one without a
+// seat before a player, and never one that reads for another's unread queue. When all places are
+// taken, a connection that holds no player's slot, and neither opened nor asked for a seat a short
+// while ago, gives its place to a newcomer (ConnectionPlaces). The host's own client is exempt from
+// all this; like every peer it is taken for gone after the silence timeout (NativeSettings), which its
+// own thread's answers prevent. Every line about the host closing a player's connection is written,
+// whatever the log's gate.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -58,6 +60,7 @@ public:
     void stop() override;
     void silence() override;
     void broadcastMessage(const std::string& message) override;
+    void broadcastCaused(const std::string& message, const Causes& causes) override;
     void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) override;
     void setSlotHolders(const std::vector<std::string>& clientUIDs) override;
 

@@ -9,6 +9,7 @@ LagWatch::State LagWatch::look(TimePoint now, const SendLag::Reading& reading) {
     // A gap without an acknowledgement while something waited: the link was dark for it.
     if (now - _advanced >= _bounds.dark) _dark = now;
     if (reading.acked != _acked || reading.lag.count() == 0) _advanced = now;
+    _last = now;
     _acked = reading.acked;
     _lag = reading.lag;
     _samples.push_back({now, reading.lag});

@@ -19,6 +19,10 @@ public:
     explicit LagWatch(const LagBounds& bounds) : _bounds(bounds) {}
     State look(TimePoint now, const SendLag::Reading& reading);
     std::chrono::milliseconds lag() const { return _lag; }
+    // Whether the link acknowledged something, or had nothing waiting, within the dark bound before
+    // the last look (true before the first): a peer that does not read acknowledges nothing, however
+    // much it sends.
+    bool carries() const { return !_started || _last - _advanced < _bounds.dark; }
 
 private:
     struct Sample {
@@ -32,6 +36,7 @@ private:
     uint64_t _acked = 0;
     bool _started = false;
     TimePoint _advanced{};  // the last look that found something acknowledged, or nothing waiting
+    TimePoint _last{};      // the last look
     TimePoint _dark{};      // the last look that ended a gap of `dark` or more, or the first look
 };
 

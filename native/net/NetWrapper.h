@@ -2,7 +2,9 @@
 // The two transport interfaces the platform receiver holds: the host's server and a peer's connection
 // to its host. The LAN WebSocket transport and the relay transport implement both. Calls come from
 // the main thread and return at once; outcomes arrive later as native messages.
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NetWrapperServer {
@@ -15,6 +17,11 @@ public:
     // No native message comes from this server any more, until it starts again.
     virtual void silence() = 0;
     virtual void broadcastMessage(const std::string& message) = 0;
+    // Of a message to everyone, the bytes that each client's own requests made the host write (by
+    // client UID): a server that closes a peer for what it leaves unread counts these as the peer's
+    // own doing, as the answers sent to it alone. One that counts no such thing sends it as any.
+    using Causes = std::vector<std::pair<std::string, size_t>>;
+    virtual void broadcastCaused(const std::string& message, const Causes&) { broadcastMessage(message); }
     virtual void sendMessageToSingleClient(const std::string& message, const std::string& clientUID) = 0;
     // The connections a player of the match's slots plays through, all of them each time, each once
     // for each slot it holds. A server that makes room for a newcomer never closes one of these.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/bridge/BridgeMessages.h"
+#include "game/bridge/WireLimits.h"
 #include "game/net/CommandData.h"
 #include "game/net/CurrentMatch.h"
 #include "game/net/ElementData.h"
@@ -114,6 +115,41 @@ TEST(HostSenders, MadeAloneTheyBatchWhatTheirMatchHosts) {
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
     EXPECT_EQ(senders.getNextApplyTime(), clock.nowMs() + HostSenders::delayApply());
     EXPECT_EQ(senders.lastRecordBytes(), recordBytes);
+}
+
+// What clients' requests were charged for the batch goes out with it, "UID=BYTES" each: a batch split
+// in two carries in each part no more than that part's size, in all no more than was charged; a frame
+// that sends nothing leaves no charge for the next.
+TEST(HostSenders, ABatchSaysWhatEachClientsRequestsWereChargedForIt) {
+    tern::AutoreleasePool pool;
+    LoopbackPlatform platform;
+    game::test::HostedMatch match;
+    match.setArenaMatchData(game::test::makeHostMatch());
+    HostSenders senders(match);
+    auto causes = [&] {
+        std::vector<std::string> each;
+        for (const game::test::PlatformMessage& message : platform.named(bridge::kCppHostBroadcastMessage))
+            each.push_back(message.text(bridge::param::kCausedBy));
+        platform.clear();
+        return each;
+    };
+    // Two commands that do not fit one message.
+    const std::string command = "\"" + std::string(wire::kMaxHostMessageBytes * 3 / 5, 'c') + "\"";
+    senders.chargeBatch("3", 2 * command.size());
+    senders.chargeBatch("2", 100);
+    senders.chargeBatch("4", 0);
+    senders.sendCommandToAllClientsViaHost(command);
+    senders.sendCommandToAllClientsViaHost(command);
+    senders.flushOutgoingHostData();
+    const size_t part = command.size() + 2;  // with its brackets
+    EXPECT_EQ(causes(),
+              (std::vector<std::string>{"2=100 3=" + std::to_string(part - 100), "3=" + std::to_string(part)}));
+    // Charged, but nothing sent: the charge goes with the frame.
+    senders.chargeBatch("2", 100);
+    senders.flushOutgoingHostData();
+    senders.sendPlaySoundFromHost(SOUND_AUDIENCE_GOAL);
+    senders.flushOutgoingHostData();
+    EXPECT_EQ(causes(), (std::vector<std::string>{""}));
 }
 
 TEST(HostSenders, EveryKindTheHostSendsHasItsSender) {

@@ -229,6 +229,40 @@ TEST(ServerModelRequests, SlotUpdatesChangeOnlyTheSendersLookAndName) {
     EXPECT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
 }
 
+// What a client's request makes the host write to everyone is charged to it in the batch that carries
+// it (bridge::param::kCausedBy): a seated player's rename of its slot, answered with the record to
+// everyone; a record asked for goes to the asker alone, and charges no batch.
+TEST(ServerModelRequests, WhatARequestMakesTheHostSendEveryoneIsChargedToItsSender) {
+    LoopbackPlatform platform;
+    MatchData* match = layout("ho......");
+    hostWith(match);
+    auto rename = [&](const std::string& name) {
+        MatchUpdateRequest* request = MatchUpdateRequest::create();
+        request->teamIndex = 0;
+        PlayerSlotData* slot = PlayerSlotData::create();
+        slot->slotUid = match->getSlotByGamepad("h00")->slotUid;
+        PlayerProperties* prop = PlayerProperties::create();
+        prop->name = name;
+        prop->charAnimationStyle = STYLE_RAVTOK;
+        slot->setPlayerProp(prop);
+        request->setSlotData(slot);
+        return request->toString();
+    };
+    // Once, so that the record's size is known.
+    LoopbackPlatform::injectRequest("2", rename("Abe"));
+    netFrame();
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    platform.clear();
+
+    LoopbackPlatform::injectRequest("2", rename("Bea"));
+    LoopbackPlatform::injectRequest("3", R"({"name":"MatchRequest"})");
+    netFrame();
+    ASSERT_EQ(platform.count(bridge::kCppHostBroadcastMessage), 1u);
+    const std::string record = platform.last(bridge::kCppHostSendMessageToSingleClient).text("message");
+    EXPECT_EQ(platform.last(bridge::kCppHostBroadcastMessage).text(bridge::param::kCausedBy),
+              "2=" + std::to_string(record.size()));
+}
+
 TEST(ServerModelRequests, ElementRequestsOnlyForWhatTheSenderSteers) {
     LoopbackPlatform platform;
     MatchData* match = layout("ho......");

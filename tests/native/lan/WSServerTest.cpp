@@ -372,8 +372,9 @@ TEST(WSServer, APeerThatDoesNotReadIsClosedAtItsQueuesCapAndTheOthersAreServed) 
 }
 
 // A player whose link stalls while the host sends everyone more than it carries (a flood that others
-// cause, a slow Wi-Fi shared with readers that hold no seat): its queue passes its cap with what everyone
-// is sent, so a peer without a seat goes instead, and the player, reading again, gets every message.
+// cause): its queue passes its cap with what others made the host send everyone, and it stays; a peer
+// without a seat that does not read goes at its own cap, and the player, reading again, gets every
+// message.
 TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWithoutASeatGoes) {
     NativeMessages messages;
     NativeLogCapture log;
@@ -406,7 +407,6 @@ TEST(WSServer, APlayerFloodedByWhatEveryoneIsSentKeepsItsConnectionAndAPeerWitho
     EXPECT_EQ(text, "[1]");
     messages.settle();
     EXPECT_FALSE(endedFor(messages, playerId));
-    // Never closed; the line about making room for it may name it, when its queue passed its cap first.
     EXPECT_FALSE(log.contains("client " + playerId + ", which holds a seat, does not read"));
 }
 
@@ -494,6 +494,106 @@ TEST(WSServer, AllQueuesFullCloseAPeerWithoutASeatBeforeAPlayer) {
     messages.settle();
     EXPECT_EQ(endedCount(messages), 1u);
     EXPECT_FALSE(endedFor(messages, ids[0]));
+}
+
+// A seated peer that stops reading while the host keeps sending everyone (its own renames of its slot,
+// each answered with the record to everyone; or what others make the host send), beside four watchers
+// that read: the peer that does not read is the one that goes, at its queue's cap when its own
+// requests made most of it, else when all queues together are full; no watcher is ever closed for it.
+// A player whose thin link carries, late, is not closed for what its own moves made the host send
+// everyone, however full its queue: its lag is what judges it.
+TEST(WSServer, ASeatedPeerThatDoesNotReadGoesItselfAndNoWatcherIsClosedForIt) {
+    struct Case {
+        const char* what;
+        bool causedBy;       // its own requests made the host write each message
+        size_t frameBytes;   // of each message to everyone
+        size_t bytesAtMost;  // sent to everyone in all, unless it goes first
+        int readsOneIn;      // of the messages, the player reads one in this many; 0: none
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        // Ten times its queue's cap, a quarter of all queues' cap.
+        {"its renames, each answered with the record to everyone", true, 2048, 10 * peercost::kLanQueuedBytesPerPeer, 0,
+         true},
+        {"what others make the host send everyone", false, 16 * 1024, 3 * peercost::kLanQueuedBytesAllPeers / 2, 0,
+         true},
+        {"a thin link, its own moves most of what it is sent", true, 2048, 10 * peercost::kLanQueuedBytesPerPeer, 5,
+         false},
+    };
+    static_assert(10 * peercost::kLanQueuedBytesPerPeer < peercost::kLanQueuedBytesAllPeers / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The queues' caps alone judge here, not the lag.
+        LagBounds bounds = shortLagBounds();
+        bounds.letGo = bounds.longest = std::chrono::seconds(120);
+        NativeSettings::setLagBounds(bounds);
+        NativeMessages messages;
+        NativeLogCapture log;
+        NetLoop loop;
+        WSServer server(loop, "127.0.0.1");
+        const int port = startServer(server, messages);
+        ASSERT_NE(port, 0);
+        WsPeer player;
+        ASSERT_TRUE(player.connect("127.0.0.1", port, "127.0.0.2", 4096));
+        ASSERT_TRUE(player.send("{}"));
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, 1));
+        const std::string playerId = messages.last(bridge::kNativeServerUserOpened).get("clientUID");
+        std::vector<std::unique_ptr<WsPeer>> watchers;
+        std::vector<std::string> watcherIds;
+        for (int i = 0; i < 4; ++i) {
+            watchers.push_back(std::make_unique<WsPeer>());
+            ASSERT_TRUE(watchers.back()->connect("127.0.0.1", port, "127.0.0." + std::to_string(3 + i)));
+            ASSERT_TRUE(watchers.back()->send("{}"));
+            ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, size_t(i) + 2));
+            watcherIds.push_back(messages.last(bridge::kNativeServerUserOpened).get("clientUID"));
+        }
+        server.setSlotHolders({playerId});
+
+        const std::string frame(c.frameBytes, 'r');
+        const NetWrapperServer::Causes causes = {{playerId, c.causedBy ? frame.size() : 0}};
+        std::string text;
+        size_t sent = 0, playerRead = 0;
+        for (; sent < c.bytesAtMost / frame.size() && !endedFor(messages, playerId); ++sent) {
+            server.broadcastCaused(frame, causes);
+            // It goes on asking, so that it is never silent (until the server closes it).
+            if (sent % 10 == 0) player.send(R"({"name":"MatchUpdateRequest"})");
+            for (const auto& watcher : watchers) {
+                ASSERT_TRUE(watcher->read(text)) << "message " << sent;
+                ASSERT_EQ(text, frame);
+            }
+            if (c.readsOneIn > 0 && sent % size_t(c.readsOneIn) == 0) {
+                ASSERT_TRUE(player.read(text));
+                ++playerRead;
+            }
+            messages.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (c.goes) {
+            ASSERT_TRUE(messages.waitFor([&](const NativeMessages& m) { return endedFor(m, playerId); }))
+                << sent << " messages sent";
+            EXPECT_EQ(log.count("WSServer: client " + playerId + ", which holds a seat, does not read its messages"),
+                      1);
+        } else {
+            messages.settle();
+            EXPECT_FALSE(endedFor(messages, playerId));
+            // Reading again, it gets all it was sent.
+            for (; playerRead < sent; ++playerRead) {
+                ASSERT_TRUE(player.read(text)) << "message " << playerRead << " of " << sent;
+                ASSERT_EQ(text, frame);
+            }
+        }
+        // The watchers read on, and the server never closed one.
+        server.broadcastMessage("[1]");
+        for (const auto& watcher : watchers) {
+            ASSERT_TRUE(watcher->read(text));
+            EXPECT_EQ(text, "[1]");
+        }
+        messages.settle();
+        for (const std::string& id : watcherIds) {
+            EXPECT_FALSE(endedFor(messages, id)) << id;
+        }
+        server.stop();
+    }
 }
 
 // Players that do not read the answers to their own requests are closed at their queues' cap, and
