@@ -138,6 +138,10 @@ int64_t ClientSession::lagMs(int64_t nowMs) const {
     return lag;
 }
 
+bool ClientSession::lastAnswerLagged() const {
+    return !_match.isOnlineMultiplayer() && _lastRoundTripMs >= peercost::kLagNotice.count();
+}
+
 void ClientSession::takePongCommand(const rapidjson::Value& doc) {
     PongCommand* pong = nullptr;
     {

@@ -63,6 +63,12 @@ public:
     // clock): the oldest ping still unanswered since the last answer, or that answer's round trip; 0
     // before any ping. An answer forgets the pings before it, whose answers the host dropped.
     int64_t lagMs(int64_t nowMs) const;
+    // Whether the last answer to a ping came back past the lag notice (peercost::kLagNotice) on a LAN
+    // link: one that carried, late, the notice on screen. A connection that ends so without a word
+    // of the host's ended for that link: the host's reason, had it let the player go, waited behind
+    // what the link was late with, longer than this end's rules wait for it (a thin uplink's queue of
+    // 16 s). A dark link or a stopped host answers nothing: its last answer came in time.
+    bool lastAnswerLagged() const;
     const std::vector<PongData>& getPendingPings() const { return _pongDataList; }
 
     // Notes the gamepad as one this peer asked the host to seat, while the connection lasts.

@@ -226,7 +226,7 @@ void ServerModel::onNativeClientReceiveErrorFromHost(tern::Ref*, tern::Value par
     const std::string reason = in.textOr(bridge::param::kReason, "");
     closeClientConnection(reason == bridge::kReasonHostSentTooMuch ? HOST_SENT_TOO_MUCH
                           : reason == bridge::kReasonTooSlow       ? LINK_TOO_SLOW
-                                                                   : LOST_BY_CLIENT);
+                                                                   : lostWithoutAWord());
 }
 
 void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Value params) {
@@ -234,7 +234,11 @@ void ServerModel::onNativeClientReceiveCloseEventFromHost(tern::Ref*, tern::Valu
     gameLog("ServerModel::onNativeClientReceiveCloseEventFromHost: %s", message.c_str());
     closeClientConnection(message == bridge::kReasonHostLeft  ? HOST_LEFT
                           : message == bridge::kReasonTooSlow ? LINK_TOO_SLOW
-                                                              : LOST_BY_CLIENT);
+                                                              : lostWithoutAWord());
+}
+
+ServerModel::ConnectionLoss ServerModel::lostWithoutAWord() const {
+    return _session.lastAnswerLagged() ? LINK_TOO_SLOW : LOST_BY_CLIENT;
 }
 
 void ServerModel::closeClientConnection(ConnectionLoss loss) {

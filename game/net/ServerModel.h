@@ -181,6 +181,9 @@ private:
     // The client connection closed or failed: closes everything, and posts
     // "EVENT_CONNECTION_TO_HOST_FAILED" when no connection had opened (nor was this the host).
     void closeClientConnection(ConnectionLoss loss = LOST_BY_CLIENT);
+    // A client's connection ended without the host's word why: its link's, when that lagged at its
+    // end (ClientSession::lastAnswerLagged), else a loss.
+    ConnectionLoss lostWithoutAWord() const;
     // The platform's server stopped or failed: posts "EVENT_LOCAL_HOST_START_FAILED" when it never
     // reported running, then closes everything; a host that ran is told `loss`.
     void closeHost(ConnectionLoss loss = LOST_BY_HOST);

@@ -646,3 +646,53 @@ TEST(ServerModel, AnEndForALinkThatLaggedTooFarIsToldAsSuch) {
         EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.loss));
     }
 }
+
+// A LAN client whose connection ends without a word of the host's (its kernel gave up, the host went
+// silent, the socket was reset) while its link's last answer to a ping came back past the lag notice
+// is told its link was too slow: the host's reason, had it let the player go, waited behind what that
+// link was late with. A link whose last answer came in time (a dark link, a stopped host: nothing more
+// is answered), one that came back in time after lagging, and a player online (whose host's own link
+// may be the late one) are told the connection was lost.
+TEST(ServerModel, AClientWhoseLinkLaggedAtItsEndIsToldItsLinkWasTooSlow) {
+    struct Case {
+        const char* what;
+        std::vector<int64_t> roundTrips;  // of the pings answered, in order
+        int64_t unansweredMs;             // then pings unanswered for this long
+        bool online;
+        const char* report;
+        ServerModel::ConnectionLoss loss;
+    };
+    const char* kError = bridge::kNativeClientReceiveErrorFromHost;
+    const char* kClose = bridge::kNativeClientReceiveCloseEventFromHost;
+    const std::vector<Case> cases = {
+        {"answers in time, then the kernel gave up", {30, 40}, 0, false, kError, ServerModel::LOST_BY_CLIENT},
+        {"the last answer late", {30, 3000}, 0, false, kError, ServerModel::LINK_TOO_SLOW},
+        {"the last answer late, then silent", {30, 2500}, 9500, false, kError, ServerModel::LINK_TOO_SLOW},
+        {"the last answer late, a close without a reason", {3000}, 0, false, kClose, ServerModel::LINK_TOO_SLOW},
+        {"late, then in time again, then dark", {30, 3000, 40}, 9500, false, kError, ServerModel::LOST_BY_CLIENT},
+        {"in time, then dark", {30}, 9500, false, kError, ServerModel::LOST_BY_CLIENT},
+        {"the last answer late, online", {30, 3000}, 0, true, kError, ServerModel::LOST_BY_CLIENT},
+    };
+    LoopbackPlatform platform;
+    GameClock clock;
+    ServerModel* model = netModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecorder events({EventNames::CONNECTION_TO_HOST_LOST});
+        game::test::joinLoopbackHost();
+        ASSERT_TRUE(model->hasConnection2Host());
+        model->match().setOnlineMultiplayer(c.online);
+        for (int64_t roundTrip : c.roundTrips) {
+            model->sendPingRequestToHost();
+            clock.advance(roundTrip);
+            model->pongReceived(model->session().getPendingPings().back().sequenceNum);
+        }
+        model->sendPingRequestToHost();
+        clock.advance(c.unansweredMs);
+        LoopbackPlatform::inject(c.report, {{bridge::param::kMessage, tern::Value("Connection timed out")}});
+        netFrame();
+        EXPECT_FALSE(model->hasConnection2Host());
+        ASSERT_EQ(events.count(EventNames::CONNECTION_TO_HOST_LOST), 1u);
+        EXPECT_EQ(events.last(EventNames::CONNECTION_TO_HOST_LOST).intValue, int(c.loss));
+    }
+}
