@@ -73,8 +73,9 @@ constexpr double kElementRequestBytes = 192;
 constexpr double kMapBytesBeforeFirst = 16 * 1024;
 constexpr double kRecordBytesBeforeFirst = 4 * 1024;
 // Maps a client is answered (a machine: for each of its connections open, since the games of one IPv6
-// /64 are one machine): its client asks once when a match begins; a rematch soon after and a second
-// try fit in the burst, a flood does not (it built ~7,700 maps a second).
+// /64 beyond the host's own link are one machine): its client asks once when a match begins; a
+// rematch soon after and a second try fit in the burst, a flood does not (it built ~7,700 maps a
+// second).
 constexpr double kMapsPerClientPerSecond = 1.0 / 10;
 constexpr double kMapBurstPerClient = 3;
 // A client asks for the map again when no answer came this long after its request (dropped because

@@ -14,19 +14,30 @@ namespace {
 using boost::asio::ip::address;
 
 // Places without a slot, by machine or by network.
-std::map<address, size_t> countBy(const std::vector<ConnectionPlaces::Holder>& holders, bool byNetwork) {
+std::map<std::string, size_t> countByMachine(const std::vector<ConnectionPlaces::Holder>& holders) {
+    std::map<std::string, size_t> counts;
+    for (const ConnectionPlaces::Holder& holder : holders) {
+        if (!holder.holdsSlot) ++counts[ConnectionPlaces::machineOf(holder)];
+    }
+    return counts;
+}
+std::map<address, size_t> countByNetwork(const std::vector<ConnectionPlaces::Holder>& holders) {
     std::map<address, size_t> counts;
     for (const ConnectionPlaces::Holder& holder : holders) {
-        if (!holder.holdsSlot) ++counts[byNetwork ? crowdNetwork(holder.address) : machineAddress(holder.address)];
+        if (!holder.holdsSlot) ++counts[crowdNetwork(holder.address)];
     }
     return counts;
 }
 
 }  // namespace
 
+std::string ConnectionPlaces::machineOf(const address& a, const std::string& machine) {
+    return machine.empty() ? ::machineOf(a) : machine;
+}
+
 bool ConnectionPlaces::isKept(const Holder& holder, Clock::time_point now) const {
     if (holder.holdsSlot) return true;
-    if (turnsOverMachine(holder.address, now)) return false;
+    if (turnsOverMachine(machineOf(holder), now)) return false;
     return now - holder.opened < (holder.joined ? _newcomerGrace : kUnjoinedGrace) ||
            (holder.asked && now - *holder.asked < kAskedHold);
 }
@@ -35,8 +46,8 @@ bool ConnectionPlaces::isOnlyGraced(const Holder& holder, Clock::time_point now)
     return isKept(holder, now) && !holder.holdsSlot && !(holder.asked && now - *holder.asked < kAskedHold);
 }
 
-size_t ConnectionPlaces::openingsOf(const address& a, Clock::time_point now) const {
-    auto found = _openings.find(machineAddress(a));
+size_t ConnectionPlaces::openingsOf(const std::string& machine, Clock::time_point now) const {
+    auto found = _openings.find(machine);
     if (found == _openings.end()) return 0;
     return size_t(std::count_if(found->second.begin(), found->second.end(),
                                 [&](Clock::time_point t) { return now - t < kChurnWindow; }));
@@ -51,7 +62,7 @@ std::optional<size_t> ConnectionPlaces::crowdsOldest(const std::vector<Holder>& 
     for (size_t i = 0; i < holders.size(); ++i) {
         if (!isOnlyGraced(holders[i], now)) continue;
         ++graced[crowdNetwork(holders[i].address)];
-        if (openingsOf(holders[i].address, now) <= 1) firsts[crowdNetwork(holders[i].address)].push_back(i);
+        if (openingsOf(machineOf(holders[i]), now) <= 1) firsts[crowdNetwork(holders[i].address)].push_back(i);
     }
     std::vector<bool> spared(holders.size(), false);
     for (auto& [network, places] : firsts) {
@@ -87,22 +98,21 @@ bool ConnectionPlaces::asksForSeat(std::string_view message) {
     return isJoinRequestText(message);
 }
 
-bool ConnectionPlaces::turnsOverMachine(const address& a, Clock::time_point now) const {
-    auto found = _openings.find(machineAddress(a));
+bool ConnectionPlaces::turnsOverMachine(const std::string& machine, Clock::time_point now) const {
+    auto found = _openings.find(machine);
     return found != _openings.end() && found->second.size() > kChurnOpenings &&
            now - found->second.front() < kChurnWindow;
 }
 
 ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& holders, const address& newcomer,
-                                                   Clock::time_point now) const {
-    const address newcomerMachine = machineAddress(newcomer);
-    const size_t ownPlaces = size_t(std::count_if(holders.begin(), holders.end(), [&](const Holder& holder) {
-        return machineAddress(holder.address) == newcomerMachine;
-    }));
+                                                   Clock::time_point now, const std::string& machine) const {
+    const std::string newcomerMachine = machineOf(newcomer, machine);
+    const size_t ownPlaces = size_t(std::count_if(
+        holders.begin(), holders.end(), [&](const Holder& holder) { return machineOf(holder) == newcomerMachine; }));
     if (ownPlaces >= _placesPerMachine) return {"all connections of the machine taken", std::nullopt};
     if (holders.size() < _places) return {};
-    std::map<address, size_t> byMachine = countBy(holders, false);
-    std::map<address, size_t> byNetwork = countBy(holders, true);
+    std::map<std::string, size_t> byMachine = countByMachine(holders);
+    std::map<address, size_t> byNetwork = countByNetwork(holders);
     const address newcomerNetwork = crowdNetwork(newcomer);
     // Of a machine that turns over; not joined, then joined, then a watcher; places without a slot its
     // network (within the newcomer's own, its machine) holds; then how long it has held its place; of
@@ -116,11 +126,11 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
         // Networks count against each other; within the newcomer's own network, machines.
         const address holderNetwork = crowdNetwork(holder.address);
         const bool sameNetwork = holderNetwork == newcomerNetwork;
-        const size_t held = sameNetwork ? byMachine[machineAddress(holder.address)] : byNetwork[holderNetwork];
+        const size_t held = sameNetwork ? byMachine[machineOf(holder)] : byNetwork[holderNetwork];
         const size_t mine = sameNetwork ? byMachine[newcomerMachine] : byNetwork[newcomerNetwork];
         // So that two machines holding as many places do not push each other out.
         if (held <= mine) continue;
-        const bool churns = turnsOverMachine(holder.address, now);
+        const bool churns = turnsOverMachine(machineOf(holder), now);
         const int tier = !holder.joined ? 2 : !holder.asked ? 1 : 0;
         const Rank rank{churns, tier, held, now - holder.idleSince, -std::ptrdiff_t(i)};
         const bool watches = !churns && isWatcher(holder);
@@ -145,19 +155,18 @@ ConnectionPlaces::Decision ConnectionPlaces::admit(const std::vector<Holder>& ho
     return {nullptr, chosen};
 }
 
-ConnectionPlaces::Clock::time_point ConnectionPlaces::arrived(const address& a, Clock::time_point now) {
+ConnectionPlaces::Clock::time_point ConnectionPlaces::arrived(const address& a, Clock::time_point now,
+                                                              const std::string& machine) {
     std::erase_if(_runs,
                   [&](const auto& entry) { return entry.second.held == 0 && now - entry.second.lastLeft >= _grace; });
-    auto [run, fresh] = _runs.try_emplace(machineAddress(a));
+    auto [run, fresh] = _runs.try_emplace(machineOf(a, machine));
     if (fresh) run->second.since = now;
     ++run->second.held;
-    noteOpening(a, now);
+    noteOpening(machineOf(a, machine), now);
     return run->second.since;
 }
 
-void ConnectionPlaces::noteOpening(const address& a, Clock::time_point now) {
-    const address machine = machineAddress(a);
-
+void ConnectionPlaces::noteOpening(const std::string& machine, Clock::time_point now) {
     if (_openings.size() >= kMaxChurnMachines && !_openings.contains(machine)) {
         std::erase_if(_openings, [&](const auto& entry) { return now - entry.second.back() >= kChurnWindow; });
         if (_openings.size() >= kMaxChurnMachines) {
@@ -172,8 +181,8 @@ void ConnectionPlaces::noteOpening(const address& a, Clock::time_point now) {
     if (times.size() > kChurnOpenings + 1) times.pop_front();
 }
 
-void ConnectionPlaces::left(const address& a, Clock::time_point now) {
-    auto found = _runs.find(machineAddress(a));
+void ConnectionPlaces::left(const address& a, Clock::time_point now, const std::string& machine) {
+    auto found = _runs.find(machineOf(a, machine));
     if (found == _runs.end() || found->second.held == 0) return;
     --found->second.held;
     found->second.lastLeft = now;

@@ -1,11 +1,11 @@
 #pragma once
 // Who gives up a connection place of the LAN server when a newcomer finds every place taken. Machines
-// and networks are those of BudgetGroups.h: an IPv4 address is a machine and its /24 a network, an
-// IPv6 /64 is both. Some places are never given up: a player's slot's, and, unless its machine turns
-// its connections over (opened more than kChurnOpenings within kChurnWindow), one whose connection
-// opened a short while ago
-// (a game reads the lobby and asks within it; one that has not sent its first message yet is in the
-// middle of its handshake, and gets a shorter while) or asked for a seat a short while ago (its
+// and networks are those of BudgetGroups.h: an IPv4 address is a machine and its /24 a network; an
+// IPv6 /64 is a network, and a machine too unless the server knows its peers apart by their
+// link-layer addresses (machineOf), as it does those of its own link. Some places are never given up: a player's
+// slot's, and, unless its machine turns its connections over (opened more than kChurnOpenings within kChurnWindow), one
+// whose connection opened a short while ago (a game reads the lobby and asks within it; one that has not sent its first
+// message yet is in the middle of its handshake, and gets a shorter while) or asked for a seat a short while ago (its
 // answer, a seat or "the match is full", is on its way or on its screen). A crowd that turns its
 // connections over to keep every place young thus keeps none of them: its newcomers take its own
 // places, and a game that has just connected keeps its own whatever comes after it.
@@ -52,8 +52,8 @@ public:
     // A machine that opened more connections than this within the window turns them over: its places
     // keep no grace and no ask. A game opens one connection when it joins and one when it comes back,
     // so all 254 machines of a /24 together open at most 9 connections a second that keep a grace,
-    // where 64 places need 32 a second to stay young; one IPv6 /64, however many of its addresses it
-    // opens from, 2 a minute.
+    // where 64 places need 32 a second to stay young; one machine, however many of its addresses it
+    // opens from (of its IPv6 /64, or of its one link-layer address), 2 a minute.
     static constexpr size_t kChurnOpenings = 2;
     static constexpr Clock::duration kChurnWindow = std::chrono::seconds(60);
     // Machines whose openings are remembered; past it the one that opened longest ago is forgotten.
@@ -73,6 +73,7 @@ public:
         Clock::time_point idleSince;  // its machine's first place (arrived()), or when it last held a slot or asked
         Clock::time_point opened;     // its own connection's
         std::optional<Clock::time_point> asked;  // its first ask for a seat
+        std::string machine = {};                // machineOf its address and link-layer address; empty: its address's
     };
 
     struct Decision {
@@ -92,9 +93,10 @@ public:
           _newcomerGrace(newcomerGrace),
           _crowdGraced(crowdGraced) {}
 
-    // `holders` in the order they were accepted: of two as old, the earlier goes.
-    Decision admit(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer,
-                   Clock::time_point now) const;
+    // `holders` in the order they were accepted: of two as old, the earlier goes. `machine`: the
+    // newcomer's (machineOf); empty: its address's.
+    Decision admit(const std::vector<Holder>& holders, const boost::asio::ip::address& newcomer, Clock::time_point now,
+                   const std::string& machine = {}) const;
 
     // Whether no newcomer may take the holder's place at `now`.
     bool isKept(const Holder& holder, Clock::time_point now) const;
@@ -102,24 +104,29 @@ public:
     // Whether a client's message asks for a seat: it is the game's join request (alone or in a batch),
     // read as the host reads it, not a text that merely names its kind.
     static bool asksForSeat(std::string_view message);
-    // Whether the address's machine opened more than kChurnOpenings connections within kChurnWindow
+    // Whether the machine (machineOf) opened more than kChurnOpenings connections within kChurnWindow
     // (arrived()).
-    bool turnsOverMachine(const boost::asio::ip::address& address, Clock::time_point now) const;
+    bool turnsOverMachine(const std::string& machine, Clock::time_point now) const;
 
     // A connection from the address took a place: when its machine began holding places, as one run
-    // while it takes them again within the grace. Each arrival is matched by one left().
-    Clock::time_point arrived(const boost::asio::ip::address& address, Clock::time_point now);
-    void left(const boost::asio::ip::address& address, Clock::time_point now);
+    // while it takes them again within the grace. Each arrival is matched by one left() of the same
+    // address and machine. `machine`: machineOf the address; empty: its address's.
+    Clock::time_point arrived(const boost::asio::ip::address& address, Clock::time_point now,
+                              const std::string& machine = {});
+    void left(const boost::asio::ip::address& address, Clock::time_point now, const std::string& machine = {});
+    // The machine of a holder, or of an address with the machine given for it (empty: its address's).
+    static std::string machineOf(const boost::asio::ip::address& address, const std::string& machine);
+    static std::string machineOf(const Holder& holder) { return machineOf(holder.address, holder.machine); }
 
 private:
     // Kept only by the grace of its opening.
     bool isOnlyGraced(const Holder& holder, Clock::time_point now) const;
-    // Connections the address's machine opened within kChurnWindow, up to kChurnOpenings + 1.
-    size_t openingsOf(const boost::asio::ip::address& address, Clock::time_point now) const;
+    // Connections the machine opened within kChurnWindow, up to kChurnOpenings + 1.
+    size_t openingsOf(const std::string& machine, Clock::time_point now) const;
     // Asked for a seat, was answered, and holds none.
     static bool isWatcher(const Holder& holder) { return holder.asked && !holder.holdsSlot; }
-    // One more opening of the address's machine, for turnsOverMachine().
-    void noteOpening(const boost::asio::ip::address& address, Clock::time_point now);
+    // One more opening of the machine, for turnsOverMachine().
+    void noteOpening(const std::string& machine, Clock::time_point now);
     // Whether more places of the network (crowdNetwork) than a crowd's closed within the grace.
     bool turnsOver(const boost::asio::ip::address& network, Clock::time_point now) const;
     // The oldest place a crowd holds within their grace that may go to the newcomer (see above);
@@ -138,10 +145,10 @@ private:
     Clock::duration _grace;
     Clock::duration _newcomerGrace;
     size_t _crowdGraced;
-    std::map<boost::asio::ip::address, Run> _runs;  // by machine; only those holding or within the grace
+    std::map<std::string, Run> _runs;  // by machine; only those holding or within the grace
     // When places of each network last closed: at most one more than a crowd's, within the newcomer's
     // grace.
     std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _departures;
     // The last kChurnOpenings + 1 openings of each machine, oldest first.
-    std::map<boost::asio::ip::address, std::deque<Clock::time_point>> _openings;
+    std::map<std::string, std::deque<Clock::time_point>> _openings;
 };

@@ -27,6 +27,7 @@
 #include "native/net/Goodbyes.h"
 #include "native/net/HostAddresses.h"
 #include "native/net/LagWatch.h"
+#include "native/net/LinkNeighbours.h"
 #include "native/net/NetLoop.h"
 #include "native/net/OwnConnections.h"
 #include "native/net/PeerMessageBudget.h"
@@ -119,17 +120,20 @@ public:
 // One peer's connection. After shutdown it reports nothing more.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // `idleSince`: when its address's run of places began (ConnectionPlaces::arrived); `group`: whose
-    // budgets it shares (budgetGroup); `opened`: when it was accepted, by the server's grace clock.
+    // `idleSince`: when its machine's run of places began (ConnectionPlaces::arrived); `machine`: the
+    // machine it counts as (machineOf); `group`: whose budgets it shares (budgetGroup); `opened`: when it
+    // was accepted, by the server's grace clock.
     Session(tcp::socket socket, std::weak_ptr<SessionOwner> owner, std::shared_ptr<RateWindow> log,
-            asio::ip::address address, std::string group, bool own, ConnectionPlaces::Clock::time_point idleSince,
-            ConnectionPlaces::Clock::time_point opened, const LagBounds& lagBounds)
+            asio::ip::address address, std::string machine, std::string group, bool own,
+            ConnectionPlaces::Clock::time_point idleSince, ConnectionPlaces::Clock::time_point opened,
+            const LagBounds& lagBounds)
         : _ws(std::move(socket)),
           _joinTimer(_ws.get_executor()),
           _owner(std::move(owner)),
           _log(std::move(log)),
           _lagWatch(lagBounds),
           _address(address),
+          _machine(std::move(machine)),
           _group(std::move(group)),
           _idleSince(idleSince),
           _opened(opened),
@@ -142,6 +146,7 @@ public:
     // Counts up in the order the connections were accepted.
     uint64_t order() const { return _order; }
     const asio::ip::address& address() const { return _address; }
+    const std::string& machine() const { return _machine; }
     const std::string& group() const { return _group; }
     // Opened by this process to itself: the host's own client.
     bool isOwn() const { return _own; }
@@ -427,6 +432,7 @@ private:
     uint64_t _order = 0;
     std::chrono::milliseconds _silence{};
     asio::ip::address _address;  // the peer's, IPv4 unmapped
+    std::string _machine;
     std::string _group;
     ConnectionPlaces::Clock::time_point _idleSince;  // its address's run's start, or when it last held a slot or asked
     ConnectionPlaces::Clock::time_point _opened;
@@ -447,7 +453,7 @@ public:
     Listener(asio::io_context& context, std::shared_ptr<NativeReporter> reporter, std::chrono::milliseconds joinTimeout,
              std::chrono::milliseconds silence, std::chrono::milliseconds slotlessGrace,
              std::chrono::milliseconds newcomerGrace, const LagBounds& lagBounds, BudgetClock budgetClock,
-             GraceClock graceClock)
+             GraceClock graceClock, std::shared_ptr<LinkNeighbours> neighbours)
         : _acceptor(context),
           _retry(context),
           _lagTimer(context),
@@ -458,7 +464,8 @@ public:
           _lagBounds(lagBounds),
           _lagTurns(lagBounds.apart),
           _budgetClock(std::move(budgetClock)),
-          _graceClock(std::move(graceClock)) {}
+          _graceClock(std::move(graceClock)),
+          _neighbours(std::move(neighbours)) {}
 
     void start(const std::string& bindAddress, int port) {
         boost::system::error_code error;
@@ -672,7 +679,7 @@ private:
     std::shared_ptr<Session> forget(Session& session) {
         std::shared_ptr<Session> held = session.shared_from_this();
         const size_t listed = std::erase(_handshaking, held) + std::erase(_clients, held);
-        if (listed > 0 && !session.isOwn()) _places.left(session.address(), _graceClock());
+        if (listed > 0 && !session.isOwn()) _places.left(session.address(), _graceClock(), session.machine());
         return held;
     }
 
@@ -725,13 +732,17 @@ private:
             boost::system::error_code localError;
             const asio::ip::address local = plainAddress(socket.local_endpoint(localError).address());
             const bool own = !peerError && OwnConnections::isOwn(peer);
-            if (const char* full = own ? nullptr : self->refusal(address)) {
-                connectionLog(*self->_connectionLog, "WSServer: %s; %s refused", full, address.to_string().c_str());
+            // An IPv6 peer of the host's own link is the machine its link-layer address names.
+            const std::string linkLayer = own ? std::string() : self->_neighbours->linkLayerOf(address);
+            const std::string machine = machineOf(address, linkLayer);
+            if (const char* full = own ? nullptr : self->refusal(address, machine)) {
+                connectionLog(*self->_connectionLog, "WSServer: %s; %s (%s) refused", full, address.to_string().c_str(),
+                              machine.c_str());
                 boost::system::error_code ignored;
                 socket.close(ignored);
             } else {
-                connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s",
-                              address.to_string().c_str());
+                connectionLog(*self->_connectionLog, "WSServer Server should accept request: %s (%s)",
+                              address.to_string().c_str(), machine.c_str());
                 // One small batch per frame: Nagle's wait for the previous one's ACK would hold it back.
                 tuneGameSocket(socket.native_handle());
                 // What a peer does not read then waits in its queue, where the cap sees it.
@@ -742,9 +753,10 @@ private:
                     limitUnsentBytes(socket.native_handle(), peercost::kLanPeerUnsentBytes);
                 }
                 const auto now = self->_graceClock();
-                auto session = std::make_shared<Session>(
-                    std::move(socket), self, self->_connectionLog, address, budgetGroup(address, local), own,
-                    own ? now : self->_places.arrived(address, now), now, self->_lagBounds);
+                auto session = std::make_shared<Session>(std::move(socket), self, self->_connectionLog, address,
+                                                         machine, budgetGroup(address, local, linkLayer), own,
+                                                         own ? now : self->_places.arrived(address, now, machine), now,
+                                                         self->_lagBounds);
                 self->_handshaking.push_back(session);
                 session->run(self->_joinTimeout, self->_silence);
             }
@@ -754,7 +766,7 @@ private:
 
     // Why a new peer from the address cannot be taken, or null; when every place is taken, a peer that
     // holds no slot may have to give its place (ConnectionPlaces). The host's own client does not count.
-    const char* refusal(const asio::ip::address& address) {
+    const char* refusal(const asio::ip::address& address, const std::string& machine) {
         std::vector<std::shared_ptr<Session>> sessions;
         for (const auto* list : {&_handshaking, &_clients}) {
             for (const auto& session : *list) {
@@ -767,9 +779,9 @@ private:
         holders.reserve(sessions.size());
         for (const auto& session : sessions) {
             holders.push_back({session->address(), session->holdsSlot(), session->joined(), session->idleSince(),
-                               session->opened(), session->asked()});
+                               session->opened(), session->asked(), session->machine()});
         }
-        const ConnectionPlaces::Decision decision = _places.admit(holders, address, _graceClock());
+        const ConnectionPlaces::Decision decision = _places.admit(holders, address, _graceClock(), machine);
         if (decision.refusal || !decision.evict) return decision.refusal;
         std::shared_ptr<Session> idlest = sessions[*decision.evict];
         connectionLog(*_connectionLog, "WSServer: all connections taken; one of %s's (%s) closed for a peer of %s",
@@ -802,6 +814,7 @@ private:
     PeerMessageBudget _budget{"WSServer"};
     BudgetClock _budgetClock;
     GraceClock _graceClock;
+    std::shared_ptr<LinkNeighbours> _neighbours;
     bool _running = false;
 };
 
@@ -815,7 +828,7 @@ void WSServer::start(int port) {
     _listener = std::make_shared<Listener>(_loop.context(), _reporter, NativeSettings::getJoinTimeout(),
                                            NativeSettings::getSilenceTimeout(), NativeSettings::getSlotlessGrace(),
                                            NativeSettings::getNewcomerGrace(), NativeSettings::getLagBounds(),
-                                           _budgetClock, _graceClock);
+                                           _budgetClock, _graceClock, _neighbours);
     _loop.post([listener = _listener, bindAddress = _bindAddress, port] { listener->start(bindAddress, port); });
 }
 

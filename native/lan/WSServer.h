@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/bridge/WireLimits.h"
+#include "native/net/LinkNeighbours.h"
 #include "native/net/NetWrapper.h"
 
 class NativeReporter;
@@ -38,7 +39,8 @@ public:
     // Open connections (and handshakes) at once; more are refused at once.
     static constexpr size_t kMaxConnections = 64;
 
-    // Connections (and handshakes) from one machine (machineAddress: an IPv6 /64) at once.
+    // Connections (and handshakes) from one machine (machineOf: an IPv4 address, an IPv6 peer of the
+    // host's own link by its link-layer address, any other IPv6 peer by its /64) at once.
     static constexpr size_t kMaxConnectionsPerMachine = 8;
 
     // `bindAddress` empty: every local interface.
@@ -53,6 +55,9 @@ public:
     // The clock the graces of places count by (ConnectionPlaces), likewise.
     using GraceClock = BudgetClock;
     void setGraceClock(GraceClock clock) { _graceClock = std::move(clock); }
+    // Where the link-layer addresses of the host's neighbours come from (the kernel's table by
+    // default); a test gives a table of its own. Taken by the next start().
+    void setNeighbours(std::shared_ptr<LinkNeighbours> neighbours) { _neighbours = std::move(neighbours); }
 
     // Port 0 takes a free port; so does a port another program holds (with a log line). The port taken
     // is reported.
@@ -72,4 +77,5 @@ private:
     std::shared_ptr<NativeReporter> _reporter;
     BudgetClock _budgetClock = [] { return std::chrono::steady_clock::now(); };
     GraceClock _graceClock = [] { return std::chrono::steady_clock::now(); };
+    std::shared_ptr<LinkNeighbours> _neighbours = LinkNeighbours::kernel();
 };

@@ -25,9 +25,14 @@ address crowdNetwork(const address& a) {
     return boost::asio::ip::address_v4(bytes);
 }
 
-std::string budgetGroup(const address& peer, const address& local) {
-    if (plainAddress(peer) == plainAddress(local)) return {};
+std::string machineOf(const address& peer, const std::string& linkLayer) {
     const address machine = machineAddress(peer);
     if (!machine.is_v6() || machine.is_loopback()) return machine.to_string();
+    if (!linkLayer.empty()) return "link " + linkLayer;
     return machine.to_string() + "/64";
+}
+
+std::string budgetGroup(const address& peer, const address& local, const std::string& linkLayer) {
+    if (plainAddress(peer) == plainAddress(local)) return {};
+    return machineOf(peer, linkLayer);
 }

@@ -4,8 +4,12 @@
 #include <dbus/dbus.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/ipv6.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +18,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -115,6 +121,34 @@ LagBounds shortLagBounds() {
     bounds.longest = std::chrono::milliseconds(2000);
     bounds.apart = std::chrono::milliseconds(1000);
     return bounds;
+}
+
+std::string enterOwnNetwork(const std::vector<std::string>& loopbackAddresses) {
+    const int flags = geteuid() == 0 ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET;
+    if (::unshare(flags) != 0) return std::string("no network namespace: ") + std::strerror(errno);
+    const int v4 = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq up{};
+    std::strncpy(up.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool raised = v4 >= 0 && ::ioctl(v4, SIOCGIFFLAGS, &up) == 0 &&
+                        (up.ifr_flags = short(up.ifr_flags | IFF_UP), ::ioctl(v4, SIOCSIFFLAGS, &up) == 0);
+    const int error = errno;
+    if (v4 >= 0) ::close(v4);
+    if (!raised) return std::string("the loopback stays down: ") + std::strerror(error);
+    const int v6 = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (v6 < 0) return std::string("no IPv6 here: ") + std::strerror(errno);
+    std::string why;
+    for (const std::string& address : loopbackAddresses) {
+        in6_ifreq request{};
+        request.ifr6_prefixlen = 64;
+        request.ifr6_ifindex = int(::if_nametoindex("lo"));
+        if (::inet_pton(AF_INET6, address.c_str(), &request.ifr6_addr) != 1 ||
+            ::ioctl(v6, SIOCSIFADDR, &request) != 0) {
+            why = "the loopback takes no " + address + ": " + std::strerror(errno);
+            break;
+        }
+    }
+    ::close(v6);
+    return why;
 }
 
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step,

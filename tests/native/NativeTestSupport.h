@@ -23,6 +23,15 @@ constexpr std::chrono::seconds kWait(10);
 // (0.3 s without an acknowledgement is dark), or past 2 s; 1 s between two let go.
 LagBounds shortLagBounds();
 
+// Moves this process into a network namespace of its own (as root, or as the root of a user namespace
+// of its own where the system lets one be made), its loopback up and holding the IPv6 addresses given,
+// each with its /64: a test's peers then come from addresses of a home's prefix, and nothing it does
+// reaches the machine's own network. Empty when done, else why not. For a child process of the test
+// (tern::test::runCurrentTestInChild) alone, before it starts any thread.
+std::string enterOwnNetwork(const std::vector<std::string>& loopbackAddresses);
+// The exit status of a child that could not have a network of its own: the test is skipped.
+constexpr int kNoOwnNetwork = 77;
+
 // Waits until `done` holds, calling `step` in between; false when the wait runs out.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = nullptr,
                std::chrono::milliseconds timeout = kWait);

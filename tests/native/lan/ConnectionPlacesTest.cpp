@@ -353,16 +353,19 @@ public:
     explicit PlaceTable(ConnectionPlaces& places) : _places(places) {}
 
     // Whether a connection from the address got in at `now` (a holder giving way if need be); its id.
-    // `joined`: it sends its first message as it comes in.
-    std::optional<int> enter(const char* address, Clock::time_point now, bool holdsSlot = false, bool joined = true) {
+    // `joined`: it sends its first message as it comes in; `machine`: the machine the server knows it
+    // as (machineOf), empty for its address's.
+    std::optional<int> enter(const char* address, Clock::time_point now, bool holdsSlot = false, bool joined = true,
+                             const std::string& machine = {}) {
         std::vector<ConnectionPlaces::Holder> holders;
         for (const Entry& entry : _entries) holders.push_back(entry.holder);
-        const auto decision = _places.admit(holders, make_address(address), now);
+        const auto decision = _places.admit(holders, make_address(address), now, machine);
         if (decision.refusal) return std::nullopt;
         if (decision.evict) leave(_entries[*decision.evict].id, now);
         const auto address_ = make_address(address);
         _entries.push_back(
-            {++_lastId, {address_, holdsSlot, joined, _places.arrived(address_, now), now, std::nullopt}});
+            {++_lastId,
+             {address_, holdsSlot, joined, _places.arrived(address_, now, machine), now, std::nullopt, machine}});
         return _lastId;
     }
     // What its server learns of a connection: its first message, its first ask, its seat.
@@ -377,7 +380,7 @@ public:
     bool leave(int id, Clock::time_point now) {
         for (auto it = _entries.begin(); it != _entries.end(); ++it) {
             if (it->id != id) continue;
-            _places.left(it->holder.address, now);
+            _places.left(it->holder.address, now, it->holder.machine);
             _entries.erase(it);
             return true;
         }
@@ -649,51 +652,89 @@ TEST(ConnectionPlaces, AtACrowdsStartAWatcherKeepsItsPlaceAndAGameOfTheCrowdsNet
 
 // One machine on the host's IPv6 /64 opens connections from 1,536 of its addresses in turn, each
 // address every 31 s (under the churn limit of one address), each asking for a seat as it comes in
-// (a join for a slot no slot has is an ask all the same) and holding on. It is one machine: it holds
-// no more places than one machine may, so a game of another machine gets in at its first try and
-// keeps its place until it is seated, and a newcomer knocking every 0.5 s gets in each time.
+// (a join for a slot no slot has is an ask all the same) and holding on. It is one machine, known by
+// its /64 or, on the host's own link, by its one link-layer address: it holds no more places than one
+// machine may, so a game of another machine gets in at its first try and keeps its place until it is
+// seated, and a newcomer knocking every 0.5 s gets in each time.
 TEST(ConnectionPlaces, ACrowdFromTheAddressesOfOneIPv6Slash64IsOneMachine) {
-    ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
-    PlaceTable table(places);
-    const Clock::time_point start = Clock::now();
-    auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
-    const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
-    ASSERT_TRUE(player);
-    constexpr int kAddresses = 1536, kEndMs = 20000, kGameAtMs = 5000;
-    int next = 0, probes = 0, probesIn = 0;
-    size_t mostHeld = 0;
-    std::vector<int> crowd;
-    std::optional<int> game;
-    for (int now = 0; now <= kEndMs; now += 5) {
-        // An address every 31 s / 1,536, about one every 20 ms.
-        while (next * 31000 / kAddresses <= now) {
-            char address[40];
-            std::snprintf(address, sizeof address, "fd31::1:%x", 1 + next++ % kAddresses);
-            if (std::optional<int> id = table.enter(address, at(now))) {
-                table.asked(*id, at(now));
-                crowd.push_back(*id);
+    for (const std::string machine : {"", "link 02:00:5e:10:00:07"}) {
+        SCOPED_TRACE(machine.empty() ? "by its /64" : machine);
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
+        PlaceTable table(places);
+        const Clock::time_point start = Clock::now();
+        auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+        const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
+        ASSERT_TRUE(player);
+        constexpr int kAddresses = 1536, kEndMs = 20000, kGameAtMs = 5000;
+        int next = 0, probes = 0, probesIn = 0;
+        size_t mostHeld = 0;
+        std::vector<int> crowd;
+        std::optional<int> game;
+        for (int now = 0; now <= kEndMs; now += 5) {
+            // An address every 31 s / 1,536, about one every 20 ms.
+            while (next * 31000 / kAddresses <= now) {
+                char address[40];
+                std::snprintf(address, sizeof address, "fd31::1:%x", 1 + next++ % kAddresses);
+                if (std::optional<int> id = table.enter(address, at(now), false, true, machine)) {
+                    table.asked(*id, at(now));
+                    crowd.push_back(*id);
+                }
+            }
+            std::erase_if(crowd, [&](int id) { return !table.holds(id); });
+            mostHeld = std::max(mostHeld, crowd.size());
+            if (now == kGameAtMs) {
+                game = table.enter("10.0.0.250", at(now));
+                ASSERT_TRUE(game) << "the game was refused at its first try";
+                table.asked(*game, at(now + 30));
+            }
+            if (game && now == kGameAtMs + 400) table.seated(*game);
+            if (game) {
+                ASSERT_TRUE(table.holds(*game)) << "the game lost its place at " << now << " ms";
+            }
+            if (now % 500 == 0) {
+                ++probes;
+                if (std::optional<int> id = table.enter("10.0.1.7", at(now))) {
+                    ++probesIn;
+                    table.leave(*id, at(now));
+                }
             }
         }
-        std::erase_if(crowd, [&](int id) { return !table.holds(id); });
-        mostHeld = std::max(mostHeld, crowd.size());
-        if (now == kGameAtMs) {
-            game = table.enter("10.0.0.250", at(now));
-            ASSERT_TRUE(game) << "the game was refused at its first try";
-            table.asked(*game, at(now + 30));
-        }
-        if (game && now == kGameAtMs + 400) table.seated(*game);
-        if (game) {
-            ASSERT_TRUE(table.holds(*game)) << "the game lost its place at " << now << " ms";
-        }
-        if (now % 500 == 0) {
-            ++probes;
-            if (std::optional<int> id = table.enter("10.0.1.7", at(now))) {
-                ++probesIn;
-                table.leave(*id, at(now));
-            }
-        }
+        EXPECT_LE(mostHeld, 8u);
+        EXPECT_EQ(probesIn, probes);
+        EXPECT_TRUE(table.holds(*player));
     }
-    EXPECT_LE(mostHeld, 8u);
-    EXPECT_EQ(probesIn, probes);
-    EXPECT_TRUE(table.holds(*player));
+}
+
+// The games of one home's IPv6 /64 (a LAN party: every machine's address of one prefix), each known
+// by its link-layer address on the host's own link, hold their places as machines apart, as their
+// IPv4 twins do: a ninth game gets in. Without their link-layer addresses (behind a router), and one
+// machine from many addresses of one link-layer address, they are one machine, held to its places.
+TEST(ConnectionPlaces, TheGamesOfOneHomesIPv6Slash64KnownByTheirLinkLayerAddressesAreMachinesApart) {
+    struct Case {
+        const char* what;
+        const char* prefix;  // of the games' addresses, each the next number
+        bool linkLayers;     // known by their link-layer addresses
+        bool oneMachine;     // all of one link-layer address
+        int placesIn;        // of the twelve that try
+    };
+    const std::vector<Case> cases = {
+        {"twelve machines of one /64", "fd31::1:", true, false, 12},
+        {"their IPv4 twins", "192.168.1.", false, false, 12},
+        {"twelve of one /64 behind a router", "fd31::1:", false, false, 8},
+        {"one machine from twelve addresses of one link-layer address", "fd31::1:", true, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(2));
+        PlaceTable table(places);
+        const Clock::time_point now = Clock::now();
+        int in = 0;
+        for (int i = 0; i < 12; ++i) {
+            const std::string address = c.prefix + std::to_string(10 + i);
+            const std::string machine =
+                c.linkLayers ? "link 02:00:5e:10:00:" + std::to_string(c.oneMachine ? 99 : 10 + i) : "";
+            in += table.enter(address.c_str(), now, false, true, machine).has_value();
+        }
+        EXPECT_EQ(in, c.placesIn);
+    }
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -15,6 +18,7 @@
 #include "native/net/NetLoop.h"
 #include "native/net/PeerMessageBudget.h"
 #include "native/platform/NativeSettings.h"
+#include "support/ChildProcess.h"
 
 using namespace native::test;
 
@@ -1151,4 +1155,91 @@ TEST(WSClient, AClientWhoseLinkCannotCarryWhatItSendsLeavesWithTheReason) {
     EXPECT_EQ(left.get("reason"), bridge::kReasonTooSlow);
     EXPECT_TRUE(left.get("message").starts_with("its link lags ")) << left.get("message");
     EXPECT_EQ(messages.count(bridge::kNativeClientReceiveCloseEventFromHost), 0u);
+}
+
+namespace {
+
+// The neighbour table of a test: link-layer addresses by IP address, as text.
+class TableNeighbours : public LinkNeighbours {
+public:
+    explicit TableNeighbours(std::map<std::string, std::string> table) : _table(std::move(table)) {}
+    std::string linkLayerOf(const boost::asio::ip::address& address) override {
+        const auto found = _table.find(address.to_string());
+        return found == _table.end() ? std::string() : found->second;
+    }
+
+private:
+    const std::map<std::string, std::string> _table;  // read on the network thread alone
+};
+
+}  // namespace
+
+// The games of one home's IPv6 /64, each known by the link-layer address its host's neighbour table
+// gives it, all get in, each a machine of its own with budgets of its own, as their IPv4 twins do;
+// one machine coming from many addresses of one link-layer address is held to one machine's
+// connections, and so are the peers of a /64 the table does not know (behind a router). In a network
+// of the test's own, whose loopback holds the home's addresses.
+TEST(WSServer, TheGamesOfOneHomesIPv6Slash64AreMachinesApartByTheirLinkLayerAddresses) {
+    if (!std::getenv("TERN_TEST_OWN_NETWORK")) {
+        const int status = tern::test::runCurrentTestInChild({{"TERN_TEST_OWN_NETWORK", "1"}});
+        if (status == kNoOwnNetwork) GTEST_SKIP() << "no network namespace of its own here";
+        EXPECT_EQ(status, 0);
+        return;
+    }
+    struct Group {
+        const char* what;
+        const char* prefix;     // of its peers' addresses, each the next number
+        const char* linkLayer;  // each peer's own when it ends in ':', else one for all; "" unknown
+        int peers;
+        int in;
+    };
+    const std::vector<Group> groups = {
+        {"twelve games of the home", "fd31::1:", "02:00:5e:10:00:", 12, 12},
+        {"one machine from ten addresses", "fd31::2:", "02:00:5e:10:00:99", 10, 8},
+        {"ten peers the table does not know", "fd31::3:", "", 10, 8},
+    };
+    std::vector<std::string> addresses = {"fd31::1"};
+    std::map<std::string, std::string> table;
+    for (const Group& g : groups) {
+        for (int i = 0; i < g.peers; ++i) {
+            const std::string address = g.prefix + std::to_string(10 + i);
+            addresses.push_back(address);
+            const std::string linkLayer = g.linkLayer;
+            if (!linkLayer.empty())
+                table[address] = linkLayer.back() == ':' ? linkLayer + std::to_string(10 + i) : linkLayer;
+        }
+    }
+    if (const std::string why = enterOwnNetwork(addresses); !why.empty()) {
+        std::printf("%s\n", why.c_str());
+        std::fflush(stdout);
+        std::_Exit(kNoOwnNetwork);
+    }
+    NativeMessages messages;
+    NetLoop loop;
+    WSServer server(loop, "");
+    server.setNeighbours(std::make_shared<TableNeighbours>(table));
+    const int port = startServer(server, messages);
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<WsPeer>> peers;
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.what);
+        const size_t openedBefore = messages.count(bridge::kNativeServerUserOpened);
+        int in = 0;
+        for (int i = 0; i < g.peers; ++i) {
+            peers.push_back(std::make_unique<WsPeer>());
+            in += peers.back()->connect("fd31::1", port, g.prefix + std::to_string(10 + i));
+        }
+        EXPECT_EQ(in, g.in);
+        ASSERT_TRUE(messages.waitForCount(bridge::kNativeServerUserOpened, openedBefore + size_t(g.in)));
+        const std::string linkLayer = g.linkLayer;
+        const size_t apart = linkLayer.empty() || linkLayer.back() != ':' ? 1 : size_t(g.in);
+        const std::vector<NativeMessage> opened = messages.named(bridge::kNativeServerUserOpened);
+        std::set<std::string> ours;
+        for (size_t i = openedBefore; i < opened.size(); ++i) ours.insert(opened[i].get("peerGroup"));
+        EXPECT_EQ(ours.size(), apart);
+        for (const std::string& group : ours) {
+            EXPECT_EQ(group.rfind(linkLayer.empty() ? "fd31::/64" : "link 02:00:5e:10:00:", 0), 0u) << group;
+        }
+    }
+    server.stop();
 }

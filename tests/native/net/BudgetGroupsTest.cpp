@@ -71,3 +71,35 @@ TEST(BudgetGroups, AGroupIsAMachineAsFarAsItsAddressTells) {
         EXPECT_EQ(budgetGroup(make_address(c.peer), make_address(c.local)), c.group);
     }
 }
+
+// An IPv6 peer of the host's own link is the machine its link-layer address names, whichever of its
+// addresses it comes from: the machines of one home's /64 count apart, as their IPv4 twins do, and the
+// budgets and seats they share follow. A peer the neighbour table does not know stays its /64; an IPv4
+// one stays its address (a repeater answering for the machines behind it would make them one).
+TEST(BudgetGroups, AnIPv6PeerOfTheHostsOwnLinkIsTheMachineOfItsLinkLayerAddress) {
+    struct Case {
+        const char* what;
+        const char* peer;
+        const char* linkLayer;
+        const char* machine;  // and its group, seen from fd31::2
+    };
+    const std::vector<Case> cases = {
+        {"a laptop of the home's /64", "fd31::7", "02:00:5e:10:00:07", "link 02:00:5e:10:00:07"},
+        {"another machine of that /64", "fd31::8", "02:00:5e:10:00:08", "link 02:00:5e:10:00:08"},
+        {"the laptop's privacy address", "fd31::a1b2:c3d4:e5f6:1", "02:00:5e:10:00:07", "link 02:00:5e:10:00:07"},
+        {"the laptop's address of another prefix of the link", "2001:db8:0:1::7", "02:00:5e:10:00:07",
+         "link 02:00:5e:10:00:07"},
+        {"the laptop's link-local address", "fe80::7", "02:00:5e:10:00:07", "link 02:00:5e:10:00:07"},
+        {"a peer the table does not know", "fd31::9", "", "fd31::/64"},
+        {"an IPv4 peer", "192.168.1.7", "02:00:5e:10:00:07", "192.168.1.7"},
+        {"an IPv4 peer mapped into IPv6", "::ffff:192.168.1.7", "02:00:5e:10:00:07", "192.168.1.7"},
+        {"the IPv6 loopback", "::1", "02:00:5e:10:00:07", "::1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(machineOf(make_address(c.peer), c.linkLayer), c.machine);
+        EXPECT_EQ(budgetGroup(make_address(c.peer), make_address("fd31::2"), c.linkLayer), c.machine);
+    }
+    // The host's own address counts alone, whatever the table says.
+    EXPECT_EQ(budgetGroup(make_address("fd31::2"), make_address("fd31::2"), "02:00:5e:10:00:02"), "");
+}
