@@ -36,7 +36,9 @@
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
 #               of them the host closed; for relay-spread and the relay-thin rows, the flooding
 #               members the host closed, and how many seconds after the flood began the first and the
-#               last of them
+#               last of them; for rename-noread, the watchers the host closed of the four
+#               ("watchers-closed-N/4") and how the renamer's connection ended ("renamer:" its
+#               socket's error and how many seconds after it stopped reading, or "kept")
 #   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
 #               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
@@ -52,6 +54,11 @@
 # client's keep-opens among them; so does relay-spread, twelve members sending 300 KB a second each.
 # relay-thin-5mbit and relay-thin-10mbit slow it to 5 and 10 Mbit, under four members sending 200 KB
 # a second each and nine sending 140 KB a second: each member under its share, together past the link.
+# rename-noread (LAN): a renamer (hostile-peer.py renamer, of its own machine, its socket's receive
+# buffer 4 KB) takes a seat in the lobby after the computer players and plays as a game until the row;
+# then four watchers of four machines (no seat) read all the match sends, and the renamer reads
+# nothing more and renames its slot ten times a second, each rename answered with the record to
+# everyone. The host is to close the renamer, not a watcher.
 # thin-uplink-RATE (LAN, e.g. thin-uplink-64kbit) runs only when ATTACK_ONLY names it, for
 # ATTACK_THIN_SECONDS (default 100): the host's uplink limited to RATE by the same filter as
 # link-only's, for its server's packets to every client but its own (the host's machine), with three
@@ -161,7 +168,7 @@ case "$MODE" in
       "${IN_NETNS[@]}" sysctl -qw net.ipv6.ip_nonlocal_bind=1
     fi
     ATTACKS="close-after-ping many-addresses big-messages map-flood-read map-flood-noread ping-flood-noread"
-    ATTACKS+=" grace-reconnect link-only record-flood rotate-places$THIN_ROWS"
+    ATTACKS+=" grace-reconnect link-only record-flood rename-noread rotate-places$THIN_ROWS"
     LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher ipv6-crowd no-slot-join"
     ;;
   online | hostile-host)
@@ -342,8 +349,38 @@ start_seated() {
     fail "the seated players found no seats"
 }
 
+# The renamer of the row rename-noread (hostile-peer.py renamer), seated from the lobby on while its
+# row is still to come; its lines go to peer-renamer.log.
+RENAMER_PID=""
+RENAME_ROW=""
+if [ "$MODE" = lan ] && { [ -z "${ATTACK_ONLY:-}" ] || [[ " $ATTACK_ONLY " == *" rename-noread "* ]]; }; then
+  RENAME_ROW=1
+fi
+end_renamer() {
+  [ -n "$RENAMER_PID" ] || return 0
+  kill "$RENAMER_PID" 2>/dev/null || true
+  wait "$RENAMER_PID" 2>/dev/null || true
+  RENAMER_PID=""
+}
+play_on_exit end_renamer
+start_renamer() {
+  end_renamer
+  local before
+  before=$(grep -c "renamer: seated" "$PLAY_WORK/peer-renamer.log" 2>/dev/null || true)
+  # shellcheck disable=SC2086
+  "${IN_NETNS[@]}" python3 "$TOOLS/attack/hostile-peer.py" renamer 100000 $TARGET >>"$PLAY_WORK/peer-renamer.log" 2>&1 &
+  RENAMER_PID=$!
+  for _ in $(seq 1 100); do
+    [ "$(grep -c "renamer: seated" "$PLAY_WORK/peer-renamer.log" 2>/dev/null || true)" -gt "${before:-0}" ] && break
+    sleep 0.1
+  done
+  [ "$(grep -c "renamer: seated" "$PLAY_WORK/peer-renamer.log" 2>/dev/null || true)" -gt "${before:-0}" ] ||
+    fail "the renamer found no seat"
+}
+
 # The host adds a computer player to each team (team 0's is there when no-slot-join left it; then,
-# for the thin-uplink rows, the seated players join) and starts the match.
+# for the thin-uplink rows, the seated players join, and the renamer while its row is to come) and
+# starts the match.
 start_match() {
   use_game host
   local team name
@@ -353,6 +390,7 @@ start_match() {
     wait_for "computer player added to team $team" 30
   done
   [ -z "$THIN_ROWS" ] || start_seated
+  [ -z "$RENAME_ROW" ] || start_renamer
   click 800 158 # START
   for name in host client; do
     use_game "$name"
@@ -658,6 +696,11 @@ attack() {
   rm -f "$PLAY_WORK/row" "$PLAY_WORK/row-control" "$PLAY_WORK/row-seated-ended"
   ROW_PEER="" ROW_LIMITED=""
   play_apart row_cleanup attack_row "$name" "$press" "$host_from" "$client_from"
+  if [ "$name" = rename-noread ]; then
+    # Its renamer served this row alone.
+    end_renamer
+    RENAME_ROW=""
+  fi
   row=""
   [ ! -s "$PLAY_WORK/row" ] || row=$(cat "$PLAY_WORK/row")
   [ -z "$PLAY_APART_FAILED" ] || row=$(printf '%-17s FAILED: %s' "$name" "$PLAY_APART_FAILED")
@@ -718,6 +761,15 @@ attack_row() {
       ROW_PEER=$!
       ;;
   esac
+  if [ "$name" = rename-noread ]; then
+    # The watchers watch; then the seated renamer stops reading and renames its slot.
+    [ -n "$RENAMER_PID" ] || fail "no renamer is seated"
+    for _ in $(seq 1 100); do
+      grep -q "watching" "$PLAY_WORK/peer-$name.log" && break
+      sleep 0.1
+    done
+    kill -USR1 "$RENAMER_PID"
+  fi
   end=$((started + seconds_of_row))
   use_game client
   local presses=0 arrows=(Up Left Down Right) snaps=()
@@ -766,6 +818,15 @@ attack_row() {
   [ -z "$result" ] || READERS=$result
   [ "$name" != seat-hog ] || SEATS=$(hog_seats "$host_from")
   [ "$name" != no-slot-join ] || [ "${SEATS%%/*}" = 0 ] || [ "$SEATS" = - ] || touch "$PLAY_WORK/lobby-npc"
+  if [ "$name" = rename-noread ]; then
+    # The renamer stops (if the host has not ended it) and says how its connection went.
+    kill "$RENAMER_PID" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      grep -q "^result: renamer" "$PLAY_WORK/peer-renamer.log" && break
+      sleep 0.1
+    done
+    READERS="watchers-$READERS renamer:$(sed -n 's/^result: renamer \(.*\)$/\1/p' "$PLAY_WORK/peer-renamer.log" | tail -n 1)"
+  fi
   if [[ "$name" == thin-uplink-* ]]; then
     READERS=$(thin_uplink_result "$seated_from" "$host_from" "$client_from")
     tail -n "+$seated_from" "$PLAY_WORK/peer-seated-players.log" | grep " ended: " >"$PLAY_WORK/row-seated-ended" || true

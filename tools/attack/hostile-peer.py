@@ -99,6 +99,17 @@ Attacks:
                    each (an unanswered ping counting its age), and how a connection ended ("seated-N
                    ended: close:tooSlow", or the socket's error); at the end "result: seated E1,E2,E3"
                    ("kept" for one still open); ends by SIGTERM or the time
+  renamer          a player of its own machine, 127.0.43.1, its socket's receive buffer 4 KB, joins a seat
+                   (in the lobby) and plays as a game does (reading all, pinging every 0.2 s) until
+                   SIGUSR1; then it reads nothing more and renames its slot ten times a second (the host
+                   answers each rename with the record to everyone), pinging on, until its connection
+                   ends, the time or SIGTERM; at the end "result: renamer HOW-after-S-s" (its socket's
+                   error, counted from when it stopped reading), "kept" or "never-stopped-reading"
+                   (LAN only)
+  rename-noread    four watchers of four machines, 127.0.44.1 ... 127.0.44.4, without a seat, read all
+                   they are sent and ping every 0.2 s while the renamer stops reading (attack-host.sh
+                   signals it once they watch); prints "result: closed N/4", the watchers the host
+                   closed (LAN only)
   silent-client    one connection from 127.0.19.1 that sends the unknown request "silent-client-hello"
                    (the host logs it with its client id), then pings as a client does, until the
                    caller stops the process (SIGSTOP); it runs until ended
@@ -158,14 +169,14 @@ def loopback_only(host):
 class Peer:
     """One connection; send() takes a request text, drain() reads and drops what arrives."""
 
-    def __init__(self, kind, address, source=None, room=None, raw=False, timeout=5):
+    def __init__(self, kind, address, source=None, room=None, raw=False, timeout=5, receive_buffer=0):
         self.kind = kind
         # An attack of no address of its own comes from another machine than the games': on the LAN
         # the host's own address is its own machine, whose connections each count alone; through the
         # relay the honest games are there, and the host counts its members as one machine.
         if source is None:
             source = OTHER_MACHINE
-        self.sock = open_socket(address, source, timeout)
+        self.sock = open_socket(address, source, timeout, receive_buffer)
         self.host_id = None
         self.buffer = b""
         self.inbuf = bytearray()  # what pump() has not yet cut into messages
@@ -329,9 +340,10 @@ class Peer:
         self.sock.close()
 
 
-def open_socket(address, source, timeout):
+def open_socket(address, source, timeout, receive_buffer=0):
     """A connection to the loopback address, from a source address of either family (an IPv6 source
-    reaches the same listener through ::1, or the IPv6 address given)."""
+    reaches the same listener through ::1, or the IPv6 address given); `receive_buffer`: the socket's
+    receive buffer in bytes (0: the system's)."""
     if source and ":" in source:
         sock = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
         sock.bind((source, 0))
@@ -341,6 +353,8 @@ def open_socket(address, source, timeout):
         sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         if source:
             sock.bind((source, 0))
+    if receive_buffer:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
     sock.settimeout(timeout)
     try:
         sock.connect(address)
@@ -1412,6 +1426,104 @@ def seated_players(kind, address, end):
     print("result: seated " + ",".join(ends), flush=True)
 
 
+def seat_of(record, gamepad):
+    """The team index and the slot of the gamepad's seat within a match record, or None."""
+    if isinstance(record, dict):
+        if "playerSlotList" in record and "teamIndex" in record:
+            for slot in record["playerSlotList"] or []:
+                if isinstance(slot, dict) and slot.get("gamepadName") == gamepad and slot.get("type") == SLOT_PERSON:
+                    return record["teamIndex"], slot
+        values = record.values()
+    elif isinstance(record, list):
+        values = record
+    else:
+        return None
+    for value in values:
+        found = seat_of(value, gamepad)
+        if found:
+            return found
+    return None
+
+
+def renamer(kind, address, end):
+    """A player of its own machine (127.0.43.1), its socket's receive buffer 4 KB, that joins a seat and
+    plays as a game (reading all, pinging every 0.2 s) until SIGUSR1; then it reads nothing more and
+    renames its slot ten times a second (the host answers each with the record to everyone), pinging on,
+    until the host ends its connection, the time or SIGTERM. Prints when it stopped reading and how and
+    how soon after that its connection ended."""
+    if kind != "lan":
+        sys.exit("hostile-peer: the renamer goes to a LAN host")
+    seats = Seats()
+    player = Peer(kind, address, "127.0.43.1", ROOM, receive_buffer=4096)
+    how, _ = join_and_wait(player, "renamer", [], seats, time.monotonic(), 5.0)
+    print(f"hostile-peer: renamer: {how}", flush=True)
+    state = {"stop": False, "deaf": False}
+    signal.signal(signal.SIGTERM, lambda *_: state.update(stop=True))
+    signal.signal(signal.SIGUSR1, lambda *_: state.update(deaf=True))
+    seat, sequence, next_ping, renames, deaf_at = None, 2, time.monotonic(), 0, None
+    while not state["stop"] and time.monotonic() < end and not player.closed:
+        now = time.monotonic()
+        if not state["deaf"]:
+            for text in player.pump() or []:
+                for record in match_records(text):
+                    seat = seat_of(record, "renamer") or seat
+        elif deaf_at is None:
+            deaf_at = now
+            print("hostile-peer: renamer: reads nothing more, renames its slot ten times a second", flush=True)
+        try:
+            if now >= next_ping:
+                next_ping += 0.2
+                player.sock.send(wire_bytes(kind, None, ping(sequence)))
+                sequence += 1
+            if deaf_at is not None and seat and now - deaf_at >= renames / 10:
+                team, slot = seat
+                renamed = dict(slot, prop=dict(slot.get("prop") or {}, name="renamer-%d" % (renames % 1000)))
+                player.sock.send(wire_bytes(kind, None, json.dumps(
+                    {"name": "MatchUpdateRequest", "teamIndex": team, "slotData": renamed}, separators=(",", ":"))))
+                renames += 1
+        except BlockingIOError:
+            pass  # the host reads all it is sent: what its socket does not take now goes
+        except OSError as error:
+            player.closed = True
+            player.ended = error.strerror or "error"
+        time.sleep(0.01)
+    if deaf_at is not None and player.closed:
+        ended = "%s after %.1f s" % (player.ended or "closed", time.monotonic() - deaf_at)
+    else:
+        ended = "kept" if deaf_at is not None else "never stopped reading"
+    print(f"hostile-peer: renamer: {renames} renames sent; its connection: {ended}", flush=True)
+    player.close()
+    print(f"result: renamer {ended.replace(' ', '-')}", flush=True)
+
+
+def rename_watchers(kind, address, end):
+    """Four watchers of four machines (127.0.44.1 ... 127.0.44.4), without a seat, that read all they are
+    sent and ping every 0.2 s, as games watching a full match do, while the renamer stops reading;
+    prints how many of them the host closed."""
+    watchers = connect_many(kind, address, 4, [f"127.0.44.{i}" for i in range(1, 5)], end)
+    print(f"hostile-peer: rename-noread: {len(watchers)} watching", flush=True)
+    sequence, next_ping = 2, time.monotonic()
+    while time.monotonic() < end:
+        if time.monotonic() >= next_ping:
+            next_ping += 0.2
+            for watcher in watchers:
+                if not watcher.closed:
+                    try:
+                        watcher.sock.send(wire_bytes(kind, None, ping(sequence)))
+                    except OSError:
+                        pass
+            sequence += 1
+        for watcher in watchers:
+            watcher.pump(keep=False)
+        time.sleep(0.01)
+    closed = [w.ended or "closed" for w in watchers if w.closed]
+    print(f"hostile-peer: rename-noread: {len(watchers)} watchers read {sum(w.received for w in watchers) // 1024} KB, "
+          f"{len(closed)} closed {' '.join(closed)}", flush=True)
+    for watcher in watchers:
+        watcher.close()
+    print(f"result: closed {len(closed)}/{len(watchers)}", flush=True)
+
+
 def silent_client(kind, address):
     """Pings as a client does (every 0.2 s) until stopped from outside, and ended by SIGTERM."""
     peer = Peer(kind, address, "127.0.19.1", ROOM)
@@ -1531,6 +1643,12 @@ def run(attack, seconds, kind, address):
         return silent_client(kind, address)
     elif attack == "seated-players":
         return seated_players(kind, address, end)
+    elif attack == "renamer":
+        return renamer(kind, address, end)
+    elif attack == "rename-noread":
+        if kind != "lan":
+            sys.exit(f"hostile-peer: {attack} goes to a LAN host")
+        return rename_watchers(kind, address, end)
     else:
         sys.exit(f"hostile-peer: no attack {attack}")
     for peer in peers:
