@@ -5,9 +5,10 @@
 # /run holds it, and the system's /run is left as it was. Needs root, dbus-daemon, avahi-daemon and
 # unshare.
 #   avahi_missing                      prints why a private daemon cannot run here (nothing when it can)
-#   start_avahi FOLDER [NETNS]          starts both in FOLDER (inside network namespace NETNS when
-#                                       given) and sets AVAHI_BUS to the bus address for
-#                                       DBUS_SYSTEM_BUS_ADDRESS
+#   start_avahi FOLDER [NETNS [FAMILIES]]  starts both in FOLDER (inside network namespace NETNS when
+#                                       given; "" for none) and sets AVAHI_BUS to the bus address for
+#                                       DBUS_SYSTEM_BUS_ADDRESS; FAMILIES: ipv4 (the default), ipv6 or
+#                                       both, those the daemon publishes and browses over
 #   stop_avahi                          ends every daemon started here (by pid)
 
 AVAHI_PIDS=()
@@ -30,7 +31,7 @@ netns_prefix() {
 }
 
 start_avahi() {
-  local folder=$1 netns=${2:-}
+  local folder=$1 netns=${2:-} families=${3:-ipv4} v4=yes v6=no
   mkdir -p "$folder"
   cat >"$folder/bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
@@ -39,8 +40,14 @@ start_avahi() {
 <policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/>
 <allow receive_sender="*"/></policy></busconfig>
 EOF
-  printf '[server]\nhost-name=tern-play-%s\nuse-ipv4=yes\nuse-ipv6=no\nenable-dbus=yes\n' "$$-${netns:-main}" \
-    >"$folder/avahi.conf"
+  case "$families" in
+    ipv4) ;;
+    ipv6) v4=no v6=yes ;;
+    both) v6=yes ;;
+    *) echo "start_avahi: families are ipv4, ipv6 or both, not $families" >&2; return 1 ;;
+  esac
+  printf '[server]\nhost-name=tern-play-%s\nuse-ipv4=%s\nuse-ipv6=%s\nenable-dbus=yes\n' "$$-${netns:-main}" \
+    "$v4" "$v6" >"$folder/avahi.conf"
   printf '[publish]\npublish-hinfo=no\npublish-workstation=no\n' >>"$folder/avahi.conf"
   netns_prefix "$netns"
   "${NETNS_PREFIX[@]}" dbus-daemon --config-file="$folder/bus.conf" --nofork >"$folder/dbus.log" 2>&1 &
