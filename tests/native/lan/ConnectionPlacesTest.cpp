@@ -411,7 +411,9 @@ private:
 // each is always within its address's grace: a newcomer trying every 0.5 s gets in at its first try;
 // one of another network that stays is never the one the crowd pushes out, and the player never. A
 // crowd of one connection more than the places, each opened again before the last one closes (and
-// at once when it is pushed out), keeps every one of its places within a newcomer's grace.
+// at once when it is pushed out), keeps every one of its places within a newcomer's grace. So does a
+// crowd of one IPv6 /64 each of whose addresses claims a link-layer address of its own on the host's
+// link, as many machines would: a /64 is a network as a /24 is.
 TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewcomerOut) {
     struct Case {
         const char* what;
@@ -427,71 +429,86 @@ TEST(ConnectionPlaces, ACrowdRotatingThroughTheAddressesOfOneNetworkKeepsNoNewco
         {"a newcomer of the crowd's own /24, the crowd reopening first", "10.0.0.250", false, 64, true, 2},
         {"a newcomer of another network that stays, the crowd reopening first", "10.0.1.7", true, 64, true, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(c.graceSeconds));
-        PlaceTable table(places);
-        const Clock::time_point start = Clock::now();
-        auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
-        const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
-        ASSERT_TRUE(player);
-        constexpr int kLifeMs = 3500, kAddresses = 231;
-        int nextAddress = 0;
-        struct Member {
-            int id;
-            int until;
-        };
-        std::vector<Member> crowd;
-        std::vector<int> waiting;  // the ends of the crowd's connections that found no place yet
-        // Takes the next address and comes in, or waits for the next step.
-        auto replace = [&](int now, int until) {
-            const std::string address = "10.0.0." + std::to_string(10 + nextAddress++ % kAddresses);
-            if (std::optional<int> id = table.enter(address.c_str(), at(now))) return crowd.push_back({*id, until});
-            waiting.push_back(until);
-        };
-        // The crowd's connections, each opened a life before its end, ending one after another.
-        for (int i = 0; i < c.connections; ++i)
-            replace((i + 1) * kLifeMs / c.connections - kLifeMs, (i + 1) * kLifeMs / c.connections);
-        ASSERT_TRUE(waiting.empty());
-        std::optional<int> stayed;
-        int tried = 0, gotIn = 0;
-        for (int now = 0; now <= 30000; now += 50) {
-            // Those pushed out since the last step, and those at the end of their lives, come back from
-            // the next address (and may push out others, who come back at the next step).
-            // The crowd that reopens first also comes back within the step from each address pushed
-            // out, as long as it finds a place, up to 100 times a second.
-            std::vector<int> untils = std::exchange(waiting, {});
-            for (int round = 0, again = 1; again && round < 5; ++round) {
-                std::vector<int> ending;  // to close once their next ones are open
-                std::erase_if(crowd, [&](const Member& member) {
-                    const bool pushedOut = !table.holds(member.id);
-                    if (!pushedOut && member.until > now) return false;
-                    if (c.reopensFirst && !pushedOut) {
-                        ending.push_back(member.id);
-                    } else {
-                        table.leave(member.id, at(now));
-                    }
-                    untils.push_back(pushedOut ? member.until : now + kLifeMs);
-                    return true;
-                });
-                again = c.reopensFirst && !untils.empty() && waiting.empty();
-                for (int until : std::exchange(untils, {})) replace(now, until);
-                for (int id : ending) table.leave(id, at(now));
+    // An address of the crowd's /24 or of another network, as an IPv6 one of its own link-layer
+    // address (the other network's another /64, known by its /64).
+    struct Peer {
+        std::string address, machine;
+    };
+    for (const bool ipv6 : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ipv6 ? ", over one IPv6 /64" : ""));
+            auto peer = [&](const std::string& v4) -> Peer {
+                if (!ipv6) return {v4, ""};
+                const std::string host = v4.substr(v4.rfind('.') + 1);
+                if (v4.rfind("10.0.0.", 0) != 0) return {"fd32::" + host, ""};
+                return {"fd31::1:" + host, "link 02:00:5e:10:00:" + host};
+            };
+            ConnectionPlaces places(64, 8, std::chrono::seconds(5), std::chrono::seconds(c.graceSeconds));
+            PlaceTable table(places);
+            const Clock::time_point start = Clock::now();
+            auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+            const std::optional<int> player = table.enter("10.0.0.1", at(0), true);
+            ASSERT_TRUE(player);
+            constexpr int kLifeMs = 3500, kAddresses = 231;
+            int nextAddress = 0;
+            struct Member {
+                int id;
+                int until;
+            };
+            std::vector<Member> crowd;
+            std::vector<int> waiting;  // the ends of the crowd's connections that found no place yet
+            // Takes the next address and comes in, or waits for the next step.
+            auto replace = [&](int now, int until) {
+                const Peer next = peer("10.0.0." + std::to_string(10 + nextAddress++ % kAddresses));
+                if (std::optional<int> id = table.enter(next.address.c_str(), at(now), false, true, next.machine))
+                    return crowd.push_back({*id, until});
+                waiting.push_back(until);
+            };
+            // The crowd's connections, each opened a life before its end, ending one after another.
+            for (int i = 0; i < c.connections; ++i)
+                replace((i + 1) * kLifeMs / c.connections - kLifeMs, (i + 1) * kLifeMs / c.connections);
+            ASSERT_TRUE(waiting.empty());
+            std::optional<int> stayed;
+            int tried = 0, gotIn = 0;
+            for (int now = 0; now <= 30000; now += 50) {
+                // Those pushed out since the last step, and those at the end of their lives, come back from
+                // the next address (and may push out others, who come back at the next step).
+                // The crowd that reopens first also comes back within the step from each address pushed
+                // out, as long as it finds a place, up to 100 times a second.
+                std::vector<int> untils = std::exchange(waiting, {});
+                for (int round = 0, again = 1; again && round < 5; ++round) {
+                    std::vector<int> ending;  // to close once their next ones are open
+                    std::erase_if(crowd, [&](const Member& member) {
+                        const bool pushedOut = !table.holds(member.id);
+                        if (!pushedOut && member.until > now) return false;
+                        if (c.reopensFirst && !pushedOut) {
+                            ending.push_back(member.id);
+                        } else {
+                            table.leave(member.id, at(now));
+                        }
+                        untils.push_back(pushedOut ? member.until : now + kLifeMs);
+                        return true;
+                    });
+                    again = c.reopensFirst && !untils.empty() && waiting.empty();
+                    for (int until : std::exchange(untils, {})) replace(now, until);
+                    for (int id : ending) table.leave(id, at(now));
+                }
+                if (now % 500 != 0 || (stayed && c.stays)) continue;
+                ++tried;
+                const Peer newcomer = peer(c.newcomer);
+                if (std::optional<int> id =
+                        table.enter(newcomer.address.c_str(), at(now), false, true, newcomer.machine)) {
+                    ++gotIn;
+                    stayed = id;
+                    if (!c.stays) table.leave(*id, at(now));
+                }
             }
-            if (now % 500 != 0 || (stayed && c.stays)) continue;
-            ++tried;
-            if (std::optional<int> id = table.enter(c.newcomer, at(now))) {
-                ++gotIn;
-                stayed = id;
-                if (!c.stays) table.leave(*id, at(now));
+            EXPECT_EQ(gotIn, tried);
+            EXPECT_TRUE(table.holds(*player));
+            if (c.stays) {
+                EXPECT_TRUE(stayed && table.holds(*stayed));
             }
         }
-        EXPECT_EQ(gotIn, tried);
-        EXPECT_TRUE(table.holds(*player));
-        if (c.stays) {
-            EXPECT_TRUE(stayed && table.holds(*stayed));
-        }
-    }
 }
 
 // A grace counts from when an address (an IPv6 /64) began holding places: closing and opening again
