@@ -54,6 +54,8 @@ ConnectionLostLayer::~ConnectionLostLayer() { gameLogLifecycle("ConnectionLostLa
 bool ConnectionLostLayer::initWithSize(const tern::Size& size, int loss) {
     if (!tern::ui::Widget::init()) return false;
     addChild(SwallowColorLayer::createWithSize(tern::Size(size.width, size.height + 200)));
+    // What the player reads, for the played checks.
+    gameLog("ConnectionLostLayer shows: %s", titleFor(loss));
     if (tern::Label* title = menus::makeLabel(titleFor(loss), menus::kPosterFont, 40)) {
         addChild(title);
         title->setPosition(size.width / 2, size.height - title->getContentSize().height - 10);

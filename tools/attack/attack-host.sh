@@ -67,7 +67,7 @@
 # column says the players' longest round trip ("rtt"), the players the host let go for their lag
 # ("letgo"), the connections the kernel ended ("kernel", its "Connection timed out"), how the seated
 # players' connections ended by the row's end, and whether the honest game showed its lag notice
-# ("notice") and its connection-lost screen's reason.
+# ("notice"), its connection-lost screen's reason ("lost") and what that screen said ("screen").
 # Goals: every move applied
 # within a second, frames under 100 ms, memory within 50 MB, the log at most a few KB a second, a
 # newcomer in within 2 s, a join answered within 2 s, no player's connection lost, silence noticed
@@ -601,8 +601,10 @@ letgo = sum(1 for l in host if re.search(r"which holds a seat, lags .* let go", 
 kernel = sum(1 for l in host if "did fail with error: Connection timed out" in l)
 notice = "yes" if any("LagNoticeLayer shows" in l for l in client) else "no"
 lost = [m[1] for l in client for m in [re.search(r"onNativeClientReceive(?:Close|Error)\w*: (.*)", l)] if m]
-print("rtt<=%.1fs letgo:%d kernel:%d seated:%s notice:%s%s" % (max(rtts or [0]), letgo, kernel,
-      ";".join(e.replace(" ended: ", "=") for e in ends) or "kept", notice, " lost:" + lost[0][:40] if lost else ""))
+shown = [m[1] for l in client for m in [re.search(r"ConnectionLostLayer shows: (.*)", l)] if m]
+print("rtt<=%.1fs letgo:%d kernel:%d seated:%s notice:%s%s%s" % (max(rtts or [0]), letgo, kernel,
+      ";".join(e.replace(" ended: ", "=") for e in ends) or "kept", notice, " lost:" + lost[0][:40] if lost else "",
+      " screen:" + shown[0].replace(" ", "-") if shown else ""))
 EOF
 }
 
@@ -772,7 +774,7 @@ attack_row() {
   fi
   end=$((started + seconds_of_row))
   use_game client
-  local presses=0 arrows=(Up Left Down Right) snaps=()
+  local presses=0 arrows=(Up Left Down Right) snaps=() lost_shot=""
   # A thin uplink's notices and let-go screens, on both games, 25 and 60 s in.
   [[ "$name" != thin-uplink-* ]] || snaps=(25 60)
   while [ "$SECONDS" -lt "$end" ] && [ "$presses" -lt $((seconds_of_row / 3 + 1)) ]; do
@@ -785,6 +787,13 @@ attack_row() {
       use_game client
       snap "client-$name-${snaps[0]}s"
       snaps=("${snaps[@]:1}")
+    fi
+    # The honest game's connection-lost screen, once, with its reason.
+    if [[ "$name" == thin-uplink-* ]] && [ -z "$lost_shot" ] &&
+      tail -n "+$client_from" "$CLIENT_LOG" | grep -q "ConnectionLostLayer - constructor"; then
+      lost_shot=1
+      sleep 1 # it slides in
+      snap "client-$name-lost"
     fi
     if [ "$press" = 1 ]; then
       key_down "$arrow"
