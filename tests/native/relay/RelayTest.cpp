@@ -379,14 +379,16 @@ TEST(ProxyServer, MembersShareTheRelayConnectionsBudget) {
     const int crowd = 300;
     on.relay.send(on.link, "u2;open!u2;" + std::string(OwnConnections::kRoomClaimPrefix) + claim + "!u3;open!\r\n" +
                                framesOf(10, crowd, "%;open!"));
-    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, crowd + 3));
+    // Some 60,000 frames to read: a sanitizer's build on a busy machine takes seconds for them.
+    const std::chrono::seconds readingAll{60};
+    ASSERT_TRUE(on.messages.waitForCount(bridge::kNativeServerUserOpened, crowd + 3, readingAll));
 
     // Each of the crowd sends a tenth of its own budget's burst, thirty times the connection's.
     std::string burst;
     for (int i = 0; i < int(PeerMessageBudget::kBurst) / 10; ++i) burst += "%;x!";
     on.relay.send(on.link, framesOf(10, crowd, burst));
     on.relay.send(on.link, "u3;quiet!u2;own!u9000;open!u9000;new!u3;end!\r\n");
-    ASSERT_TRUE(on.messages.waitFor(endArrived));
+    ASSERT_TRUE(on.messages.waitFor(endArrived, readingAll));
     EXPECT_TRUE(on.log.contains("members send more than their shares"));
 
     size_t fromCrowd = 0;
