@@ -124,6 +124,7 @@ source "$TOOLS/support/play-window.sh"
 source "$TOOLS/support/private-avahi.sh"
 source "$TOOLS/support/relay-harness.sh"
 NETNS=""
+UPLINK_WHY=""
 remove_netns() { [ -z "$NETNS" ] || ip netns del "$NETNS" 2>/dev/null || true; }
 BURNERS=()
 end_burners() {
@@ -172,10 +173,21 @@ case "$MODE" in
     LOBBY_ATTACKS="newcomer-stream churn-fake-ask churn-ping churn-watcher ipv6-crowd no-slot-join"
     ;;
   online | hostile-host)
-    start_relay "$RELAY"
+    # Online as root: the games, the relay and the hostile peer in a namespace of their own, whose
+    # loopback may then carry the host's uplink through a filter (the relay-askers rows) and nothing
+    # else on the machine's.
+    UPLINK_WHY="the host's uplink is limited only in a network namespace of the run's own (root)"
+    if [ "$MODE" = online ] && [ "$(id -u)" -eq 0 ] && ip netns add "${ATTACK_NETNS:-tern-attack-$$}" 2>/dev/null; then
+      NETNS=${ATTACK_NETNS:-tern-attack-$$}
+      ip -n "$NETNS" link set lo up
+      IN_NETNS=(ip netns exec "$NETNS")
+      UPLINK_WHY=""
+    fi
+    start_relay "$RELAY" "" "$NETNS"
     ATTACKS="open-close close-after-ping idle-members big-messages map-flood-read map-flood-noread"
     ATTACKS+=" ping-flood-noread grace-reconnect relay-crowd relay-backlog relay-spread relay-thin-5mbit"
-    ATTACKS+=" relay-thin-10mbit record-flood rotate-places relay-rooms"
+    ATTACKS+=" relay-thin-10mbit relay-askers relay-askers-4 relay-askers-4-5mbit relay-small-crowd"
+    ATTACKS+=" record-flood rotate-places relay-rooms"
     LOBBY_ATTACKS=""
     ;;
   *)
@@ -215,6 +227,31 @@ limit_uplink() {
   "${tc[@]}" filter add dev lo parent 1: protocol ip prio 1 u32 \
     match ip sport "$PORT" 0xffff match ip dport "$own" 0xffff flowid 1:20
   "${tc[@]}" filter add dev lo parent 1: protocol ip prio 2 u32 match ip sport "$PORT" 0xffff flowid 1:10
+}
+# Online: the host's uplink limited to RATE ($1), as a home host's is: what its relay link and its own
+# client's send to the relay's port (every connection of the host's process to it), through a token
+# bucket of 20 ms of the rate (at least two packets of a home link's 1500 bytes, which the namespace's
+# loopback takes for the row) and half a second of queue, a modem's. What the relay sends the host,
+# and every other connection, goes as before.
+limit_relay_uplink() {
+  local relay_port=${RELAY_ADDRESS##*:} ports port burst
+  ports=$("${IN_NETNS[@]}" ss -tnpH state established "( dport = :$relay_port )" |
+    awk -v pid="pid=$HOST_PID," 'index($0, pid) { n = split($3, a, ":"); print a[n] }')
+  [ -n "$ports" ] || fail "the host's connections to the relay's port $relay_port are not to be found"
+  burst=$(python3 -c 'import re, sys
+m = re.fullmatch(r"(\d+)([km]?)bit", sys.argv[1])
+print(max(3000, int(m[1]) * {"": 1, "k": 1000, "m": 1000000}[m[2]] // 8 // 50))' "$1")
+  local tc=("${IN_NETNS[@]}" tc)
+  "${tc[@]}" qdisc replace dev lo root handle 1: htb default 20 r2q 100000
+  "${tc[@]}" class add dev lo parent 1: classid 1:10 htb rate 10gbit
+  "${tc[@]}" class add dev lo parent 1: classid 1:20 htb rate 10gbit
+  "${IN_NETNS[@]}" ip link set lo mtu 1500
+  "${tc[@]}" qdisc add dev lo parent 1:10 handle 10: tbf rate "$1" burst "$burst" latency 500ms
+  for port in $ports; do
+    "${tc[@]}" filter add dev lo parent 1: protocol ip prio 1 u32 \
+      match ip sport "$port" 0xffff match ip dport "$relay_port" 0xffff flowid 1:10
+  done
+  step "the host's uplink limited to $1: its connections from ports ${ports//$'\n'/ } to the relay's $relay_port"
 }
 unlimit_link() {
   [ -z "$NETNS" ] || "${IN_NETNS[@]}" tc qdisc del dev lo root 2>/dev/null || true
@@ -608,6 +645,32 @@ print("rtt<=%.1fs letgo:%d kernel:%d seated:%s notice:%s%s%s" % (max(rtts or [0]
 EOF
 }
 
+# Why the host closed members of its relay room since its log's line $1, by its lines about them (a
+# gate may thin those out: the joins and leaves it held back are "held"): "answers" (its machine's
+# answers waiting for the link passed their bound), "link" (sent more than its share of the room's
+# link: the backlog rule, or the room's rate), "share" (past its own share), and whether the room
+# ended for its link's lag.
+relay_closings() {
+  tail -n "+$1" "$HOST_LOG" | python3 -c '
+import re, sys
+why = {"answers": 0, "link": 0, "share": 0, "held": 0}
+ended = False
+for line in sys.stdin:
+    m = re.search(r"ProxyServer: \S+(?:, which holds a seat,)? left, (.*) \((\d+) more joins or leaves", line)
+    if m:
+        why["held"] += int(m[2])
+        if m[1].startswith("holds no seat and its machine"):
+            why["answers"] += 1
+        elif m[1].startswith("sent more than its share of the room"):
+            why["link"] += 1
+        elif m[1].startswith("sent more than its share"):
+            why["share"] += 1
+    m = re.search(r"ProxyServer: \S+ joined \((\d+) more joins or leaves", line)
+    why["held"] += int(m[1]) if m else 0
+    ended = ended or bool(re.search(r"the link to the relay lags \d+ s behind what the host sends.*; ended", line))
+print("why:" + ",".join("%s=%d" % kv for kv in why.items()) + (" room:ENDED" if ended else " room:on"))'
+}
+
 print_table() {
   TABLE_PRINTED=1
   echo
@@ -691,6 +754,11 @@ attack() {
   # What the match sends grows and shrinks with its phase: each thin-uplink row plays from a match's
   # start, its row "none" first.
   [[ "$name" != thin-uplink-* ]] || [ -n "$FRESH_WHY" ] || FRESH_WHY="$name plays a match of its own"
+  if [[ "$name" == relay-askers* ]] && [ -n "$UPLINK_WHY" ]; then
+    ROWS+=("$(printf '%-17s skipped: %s' "$name" "$UPLINK_WHY")")
+    echo "${ROWS[-1]}"
+    return 0
+  fi
   [ -z "$FRESH_WHY" ] || fresh_games
   host_from=$(($(wc -l <"$HOST_LOG") + 1))
   client_from=$(($(wc -l <"$CLIENT_LOG") + 1))
@@ -723,22 +791,30 @@ attack_row() {
   local name=$1 press=$2 host_from=$3 client_from=$4 end arrow seconds_of_row=$ATTACK_SECONDS seated_from=1
   PROBES="-" WAIT="-" SEATS="-" NOTICE="-" JOIN="-" READERS="-"
   step "$name"
-  if [ -n "$NETNS" ] && { [ "$name" = link-only ] || [ "$name" = record-flood ]; }; then
+  if [ "$MODE" = lan ] && { [ "$name" = link-only ] || [ "$name" = record-flood ]; }; then
     ROW_LIMITED=lan
     limit_link
   fi
   if [[ "$name" == thin-uplink-* ]]; then
-    [ -n "$NETNS" ] || fail "$name limits a LAN host's link"
+    [ "$MODE" = lan ] || fail "$name limits a LAN host's link"
     seconds_of_row=$ATTACK_THIN_SECONDS
     seated_from=$(($(wc -l <"$PLAY_WORK/peer-seated-players.log") + 1))
     ROW_LIMITED=lan
     limit_uplink "${name#thin-uplink-}"
   fi
   case "$name" in
-    relay-backlog | relay-spread | relay-thin-5mbit | relay-thin-10mbit)
+    relay-askers | relay-askers-4 | relay-askers-4-5mbit)
+      ROW_LIMITED=lan
+      case "$name" in
+        relay-askers) limit_relay_uplink 1mbit ;;
+        relay-askers-4) limit_relay_uplink 10mbit ;;
+        *) limit_relay_uplink 5mbit ;;
+      esac
+      ;;
+    relay-backlog | relay-spread | relay-thin-5mbit | relay-thin-10mbit | relay-small-crowd)
       ROW_LIMITED=relay
       case "$name" in
-        relay-thin-5mbit) echo 625000 ;;
+        relay-thin-5mbit | relay-small-crowd) echo 625000 ;;
         relay-thin-10mbit) echo 1250000 ;;
         *) echo 2500000 ;;
       esac >"$RELAY_RATE_FILE"
@@ -775,8 +851,12 @@ attack_row() {
   end=$((started + seconds_of_row))
   use_game client
   local presses=0 arrows=(Up Left Down Right) snaps=() lost_shot=""
-  # A thin uplink's notices and let-go screens, on both games, 25 and 60 s in.
-  [[ "$name" != thin-uplink-* ]] || snaps=(25 60)
+  # A thin uplink's notices and let-go screens, on both games, 25 and 60 s in; the askers' and the
+  # small crowd's match, 10 s in.
+  case "$name" in
+    thin-uplink-*) snaps=(25 60) ;;
+    relay-askers* | relay-small-crowd) snaps=(10) ;;
+  esac
   while [ "$SECONDS" -lt "$end" ] && [ "$presses" -lt $((seconds_of_row / 3 + 1)) ]; do
     arrow=${arrows[$((presses % 4))]}
     presses=$((presses + 1))
@@ -810,7 +890,8 @@ attack_row() {
   sleep 1.5 # the last release reaches the host; one more frame-log line
   if [ -n "$ROW_LIMITED" ]; then
     # What the uplink carried and dropped, for the log.
-    [[ "$name" != thin-uplink-* ]] || step "the uplink: $("${IN_NETNS[@]}" tc -s qdisc show dev lo | grep -A1 "^qdisc tbf" | tr -s ' \n' ' ')"
+    [[ "$name" != thin-uplink-* && "$name" != relay-askers* ]] ||
+      step "the uplink: $("${IN_NETNS[@]}" tc -s qdisc show dev lo | grep -A1 "^qdisc tbf" | tr -s ' \n' ' ')"
     if [ "$ROW_LIMITED" = relay ]; then kill -USR2 "$RELAY_PID"; else unlimit_link; fi
     ROW_LIMITED=""
   fi
@@ -836,6 +917,9 @@ attack_row() {
     done
     READERS="watchers-$READERS renamer:$(sed -n 's/^result: renamer \(.*\)$/\1/p' "$PLAY_WORK/peer-renamer.log" | tail -n 1)"
   fi
+  case "$name" in
+    relay-spread | relay-thin-* | relay-askers* | relay-small-crowd) READERS+=" $(relay_closings "$host_from")" ;;
+  esac
   if [[ "$name" == thin-uplink-* ]]; then
     READERS=$(thin_uplink_result "$seated_from" "$host_from" "$client_from")
     tail -n "+$seated_from" "$PLAY_WORK/peer-seated-players.log" | grep " ended: " >"$PLAY_WORK/row-seated-ended" || true

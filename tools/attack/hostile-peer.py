@@ -38,6 +38,20 @@ Attacks:
                    slows the host's link for it)
   relay-thin-10mbit nine members, from 127.0.35.1 ... 127.0.35.9, each sending 140 KB a second, past
                    the host's link slowed to 10 Mbit; the same
+  relay-askers     four members of one address (127.0.7.1), none with a seat, each asking for the match
+                   record ({"name":"MatchRequest"}) every 16 ms and reading what it is sent, keeping its
+                   link open; one the host closes comes back 0.5 s later; prints how many times the host
+                   closed them and what they read (relay only: attack-host.sh limits the host's uplink
+                   for it)
+  relay-askers-4   the same from four machines, 127.0.36.1 ... 127.0.36.4, of 6, 7, 8 and 7 members
+  (-5mbit)         (attack-host.sh limits the host's uplink to 10 Mbit, or to 5)
+  relay-small-crowd  24 members, 12 from each of 127.0.37.1 and 127.0.37.2, each sending 31 KB a second
+                   of 1 KB frames no game knows, keeping their links open; prints how many the host
+                   closed and how soon (relay only: attack-host.sh slows the host's link for it)
+  relay-members-NxRk  N members of N addresses (127.0.38.1 ... 127.0.38.N), none with a seat, each
+                   sending R KB a second (1,024 bytes) in 60 frames a second no game knows, as a player
+                   moving and aiming every frame does, keeping their links open; prints how many the
+                   host closed and how soon (relay only; e.g. relay-members-3x23k)
   relay-rooms      61 rooms made from 127.0.40.1 ... 127.0.40.4, each made again as soon as the relay
                    closes it, while a newcomer from 127.0.41.1 asks for the room list every 0.5 s (relay
                    only: the relay of the tests)
@@ -116,8 +130,8 @@ Attacks:
 
 The attacks above that name no address come from 127.0.7.1, a machine apart from the games': on the
 LAN the host's own address is the host's machine, whose connections each count alone, and through the
-relay the honest games are at the relay's own address, whose members the host counts as one machine. Only loopback addresses are
-ever connected to, and the address ipv6-crowd names, which must be on the namespace's loopback. Prints a line of what was sent, and for the attacks
+relay the honest games are at the relay's own address, whose members the host counts as one machine. Only loopback addresses and
+the machine's own are ever connected to, and the address ipv6-crowd names, which must be on the namespace's loopback. Prints a line of what was sent, and for the attacks
 with newcomers a line "result: probes IN/TRIED wait SECONDS" (the longest a newcomer, trying again
 every 0.5 s, waited to get in). The seat attacks print "result: seats HELD/OF join HOW SECONDS": the
 seats the attacking machine (machine-seats) or the couch (couch-thief) holds in the last match record,
@@ -159,10 +173,19 @@ ROOM = None  # the relay's room to join
 OTHER_MACHINE = "127.0.7.1"  # of the attacks that name no address
 
 
-def loopback_only(host):
+def own_address_only(host):
+    """The address, when it is a loopback one or one of this machine's own (a network namespace's, where
+    a relay of the tests listens): nothing else is ever attacked."""
     address = socket.gethostbyname(host)
-    if not address.startswith("127."):
-        sys.exit(f"hostile-peer: {host} is not a loopback address; nothing sent")
+    if address.startswith("127."):
+        return address
+    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        probe.bind((address, 0))
+    except OSError:
+        sys.exit(f"hostile-peer: {host} is neither a loopback address nor this machine's own; nothing sent")
+    finally:
+        probe.close()
     return address
 
 
@@ -636,25 +659,43 @@ def relay_backlog(kind, address, end):
           f"{len(closed)} closed by the host")
 
 
-# The members, their addresses' /24 and what each sends a second, of the attacks that spread a flood
-# over members of their own machines: relay-spread past a 20 Mbit host link, the thin ones each under
-# its share, together past a 5 or 10 Mbit one.
+# The members' addresses, what each sends a second and in frames of how many bytes, and the frames'
+# kind, of the attacks that spread a flood over members: relay-spread past a 20 Mbit host link, the
+# thin ones each under its share, together past a 5 or 10 Mbit one, each member of its own machine;
+# relay-small-crowd's members each under the rate a machine is never closed for, twelve to a machine,
+# together past a 5 Mbit one.
+MOVE, UNKNOWN = "MoveCommandRequest", "CrowdChatter"
 SPREADS = {
-    "relay-spread": (12, "127.0.33", 300 * 1000),
-    "relay-thin-5mbit": (4, "127.0.34", 200 * 1000),
-    "relay-thin-10mbit": (9, "127.0.35", 140 * 1000),
+    "relay-spread": ([f"127.0.33.{i}" for i in range(1, 13)], 300 * 1000, 32 * 1024, MOVE),
+    "relay-thin-5mbit": ([f"127.0.34.{i}" for i in range(1, 5)], 200 * 1000, 32 * 1024, MOVE),
+    "relay-thin-10mbit": ([f"127.0.35.{i}" for i in range(1, 10)], 140 * 1000, 32 * 1024, MOVE),
+    "relay-small-crowd": ([f"127.0.37.{i}" for i in (1, 2) for _ in range(12)], 31 * 1024, 1024, UNKNOWN),
 }
 
 
+def spread_of(attack):
+    """The spread of an attack (SPREADS, or relay-members-NxRk), or None."""
+    if attack in SPREADS:
+        return SPREADS[attack]
+    found = re.fullmatch(r"relay-members-(\d+)x(\d+)k", attack)
+    if not found or not 1 <= int(found[1]) <= 64:
+        return None
+    count, rate = int(found[1]), int(found[2]) * 1024
+    # Sixty frames a second, as a game's every frame.
+    return [f"127.0.38.{i}" for i in range(1, count + 1)], rate, max(64, rate // 60), UNKNOWN
+
+
 def relay_spread(kind, address, end, attack="relay-spread"):
-    """Members, each of its own machine, each send a steady rate in 32 KB frames (SPREADS): all together
-    past what the host's slowed link from the relay carries. Prints how many the host closed, and
-    how soon after the flood began the first and the last of them."""
+    """Members each send a steady rate in frames of a size (SPREADS): all together past what the
+    host's slowed link from the relay carries, or each under what a machine may send. Prints how many
+    the host closed, and how soon after the flood began the first and the last of them."""
     if kind != "relay":
         sys.exit(f"hostile-peer: {attack} goes through the relay")
-    count, net, rate = SPREADS[attack]
-    members = connect_many(kind, address, count, [f"{net}.{i}" for i in range(1, count + 1)], end)
-    body = '{"name":"MoveCommandRequest","pad":"' + "s" * (32 * 1024 - 48) + '"}'
+    sources, rate, frame, name = spread_of(attack)
+    count = len(sources)
+    members = connect_many(kind, address, count, sources, end)
+    # A frame on the wire, the member's id and the end with it, within its size.
+    body = '{"name":"%s","pad":"%s"}' % (name, "s" * (frame - 48))
     frames = {id(member): f"{member.host_id};{body}!\r\n".encode() for member in members}
     per_second = rate / len(body)
     start = kept = time.monotonic()
@@ -687,10 +728,82 @@ def relay_spread(kind, address, end, attack="relay-spread"):
         member.close()
     seconds = max(0.001, time.monotonic() - start)
     when = f"@{min(closed.values()):.1f}-{max(closed.values()):.1f}s" if closed else ""
+    if len(members) < count:
+        print(f"hostile-peer: {attack}: {count - len(members)} of {count} members never got in")
     print(f"hostile-peer: {attack}: {len(members)} members sent {sent / 1e6:.1f} MB in {seconds:.1f} s "
           f"({sent / 1e3 / seconds / max(1, len(members)):.0f} KB/s each); {len(closed)} closed by the host"
           f"{' ' + when[1:] + ' after the flood began' if when else ''}")
     print(f"result: closed {len(closed)}/{len(members)}{when}")
+
+
+# The askers' machines: an address and how many members ask from it.
+ASKERS = {
+    "relay-askers": [(OTHER_MACHINE, 4)],
+    "relay-askers-4": [("127.0.36.1", 6), ("127.0.36.2", 7), ("127.0.36.3", 8), ("127.0.36.4", 7)],
+}
+ASKERS["relay-askers-4-5mbit"] = ASKERS["relay-askers-4"]
+
+
+def relay_askers(kind, address, end, attack):
+    """Members without a seat each ask for the match record every 16 ms and read what they are sent
+    (ASKERS); one the host closes comes back 0.5 s later. Prints how often the host closed them, how
+    soon the first time, and what they read."""
+    if kind != "relay":
+        sys.exit(f"hostile-peer: {attack} goes through the relay")
+    slots = [{"source": source, "peer": None, "opened": 0.0, "due": 0.0}
+             for source, count in ASKERS[attack] for _ in range(count)]
+    ask = '{"name":"MatchRequest"}'
+    start = kept = time.monotonic()
+    asked = opened = closed = read = 0
+    first_closed = None
+    while time.monotonic() < end:
+        now = time.monotonic()
+        keep = now - kept >= KEEP_OPEN
+        kept = now if keep else kept
+        for slot in slots:
+            peer = slot["peer"]
+            if peer is None:
+                if now - slot["opened"] < 0.5:
+                    continue
+                slot["opened"] = now
+                try:
+                    peer = slot["peer"] = Peer(kind, address, slot["source"], ROOM, timeout=2)
+                    slot["due"] = time.monotonic()
+                    opened += 1
+                except OSError:
+                    continue
+            try:
+                # Every 16 ms; behind by more than a quarter second, the rest is skipped.
+                slot["due"] = max(slot["due"], time.monotonic() - 0.25)
+                while slot["due"] <= time.monotonic():
+                    peer.send(ask)
+                    asked += 1
+                    slot["due"] += 0.016
+                if keep:
+                    peer.keep_open()
+                messages = peer.pump()
+                ended = messages is None or "close" in messages
+            except OSError:
+                ended = True
+            if ended:
+                closed += 1
+                first_closed = first_closed if first_closed is not None else time.monotonic() - start
+                read += peer.received
+                peer.close()
+                slot["peer"] = None
+                slot["opened"] = time.monotonic()
+        time.sleep(0.004)
+    for slot in slots:
+        if slot["peer"] is not None:
+            read += slot["peer"].received
+            slot["peer"].close()
+    seconds = max(0.001, time.monotonic() - start)
+    machines = ", ".join(f"{count} of {source}" for source, count in ASKERS[attack])
+    when = f"@{first_closed:.1f}s" if first_closed is not None else ""
+    print(f"hostile-peer: {attack}: {len(slots)} members ({machines}) asked {asked} times for the record on "
+          f"{opened} connections, read {read / 1024 / seconds:.0f} KB/s together; closed {closed} times by the "
+          f"host{', first ' + when[1:] + ' after the asking began' if when else ''}")
+    print(f"result: closed {closed}/{len(slots)}{when}")
 
 
 class RoomProber(threading.Thread):
@@ -1610,8 +1723,10 @@ def run(attack, seconds, kind, address):
         return relay_crowd(kind, address, end)
     elif attack == "relay-backlog":
         return relay_backlog(kind, address, end)
-    elif attack in SPREADS:
+    elif spread_of(attack):
         return relay_spread(kind, address, end, attack)
+    elif attack in ASKERS:
+        return relay_askers(kind, address, end, attack)
     elif attack == "relay-rooms":
         return relay_rooms(kind, address, end)
     elif attack in ("churn-fake-ask", "churn-ping", "churn-watcher", "crowd-fake-ask", "crowd-ping", "ipv6-crowd",
@@ -1664,7 +1779,7 @@ def main():
     if kind == "relay":
         target, ROOM = target.split("/", 1)
     host, port = target.rsplit(":", 1)
-    run(attack, seconds, kind, (loopback_only(host), int(port)))
+    run(attack, seconds, kind, (own_address_only(host), int(port)))
 
 
 if __name__ == "__main__":

@@ -7,12 +7,14 @@
 #                         hosts' links to the bytes a second written in $RELAY_RATE_FILE then, 20 Mbit
 #                         when none are
 #   read_relay_rooms      sets ROOMS to the relay's answer to getRooms, the question the game's
-#                         room list asks (empty when none comes within 10 s)
+#                         room list asks (empty when none comes within 10 s), asked from the relay's
+#                         namespace when it has one
 #   stop_relay            ends the harness (by pid), for play_on_exit
 
 RELAY_PID=""
 RELAY_ADDRESS=""
 RELAY_RATE_FILE=""
+RELAY_NETNS=""
 
 stop_relay() {
   [ -z "$RELAY_PID" ] || { kill "$RELAY_PID" 2>/dev/null || true; wait "$RELAY_PID" 2>/dev/null || true; }
@@ -23,6 +25,7 @@ start_relay() {
   local program=$1 address=${2:-} netns=${3:-}
   [ -x "$program" ] || { echo "$PLAY_NAME: no relay harness program \"$program\""; exit 1; }
   RELAY_RATE_FILE="$PLAY_WORK/relay-link-rate"
+  RELAY_NETNS=$netns
   # ip netns exec becomes the harness: $! is its pid.
   ${netns:+ip netns exec "$netns"} "$program" "${address:+$address:}0" 2500000 "$RELAY_RATE_FILE" \
     >"$PLAY_WORK/relay.log" 2>&1 &
@@ -34,9 +37,9 @@ start_relay() {
 }
 
 read_relay_rooms() {
-  ROOMS=""
-  exec 7<>"/dev/tcp/${RELAY_ADDRESS%:*}/${RELAY_ADDRESS##*:}"
-  printf 'getRooms;\r\n' >&7
-  read -r -t 10 ROOMS <&7 || true
-  exec 7<&-
+  # shellcheck disable=SC2016
+  ROOMS=$(${RELAY_NETNS:+ip netns exec "$RELAY_NETNS"} bash -c 'exec 7<>"/dev/tcp/$1/$2"
+    printf "getRooms;\r\n" >&7
+    read -r -t 10 rooms <&7 || true
+    printf "%s" "$rooms"' read_relay_rooms "${RELAY_ADDRESS%:*}" "${RELAY_ADDRESS##*:}")
 }
