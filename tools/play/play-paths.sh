@@ -19,10 +19,23 @@
 #              lost connection, and whether the client's screen showed SERVER CONNECTION LOST
 #   tables     whether both games showed the same result table at the match's end, for every row
 #              of that match (- for a match that ended early)
-# A row's settings start from a round trip of 40 ms (5 ms of jitter), nothing lost, no outage:
+#   closed     with members=: how many of them the host closed of those that got in, and why by its
+#              log's lines about them: "link" (sent more than its share of the room's link: the
+#              backlog rule), "share" (past its own), "answers", "silent", "lagged", "place"
+# A row's settings start from a round trip of 40 ms (5 ms of jitter), nothing lost, no outage, the
+# host's link as built:
 #   rtt=MS[/JITTER]  the round trip and the jitter each way   reorder    packets may pass each other
 #   loss=PERCENT     each way on the client's link             uplink=RATE  the client's uplink (tc)
-#   dark=SIDE:SECONDS  the link of SIDE (client or host) is dark for that long, 3.5 s into the row
+#   dark=SIDE:SECONDS[xTIMES[/APART]]  the link of SIDE (client or host) is dark for that long (a
+#                    decimal), 3.5 s into the row, and TIMES times in all, each APART seconds (12 by
+#                    default) after the one before
+#   hostrtt=MS       the round trip the host's link to the relay adds (its wirefilter, half each way)
+#   downlink=RATE    the host's link carries at most RATE to it (tc tbf, half a second of queue)
+#   members=NxRk     relay only: N more members of the room, of N addresses and no seat, each sending
+#                    R KB a second in 60 frames a second no game knows, from the relay's namespace
+#                    (tools/attack/hostile-peer.py relay-members-NxRk) for the whole row
+#   seconds=N        the row lasts N seconds (an outage's row lasts from 3.5 s before it to 8 s after
+#                    its last, any other 14 s)
 #   tools/play/play-paths.sh GAME RELAY            the whole table: on the LAN and through the relay, the
 #                                             round trips, losses, reordering and thin uplink in one
 #                                             match, the outages of 3, 5, 6 and 7 s of each side's link
@@ -33,7 +46,8 @@
 # A row that drops the match ends its match; the next match starts with fresh games. The script
 # fails when a row of the short form or an outage under 10 s drops the match, when a longer one does
 # not, or when the tables differ. Without root, namespaces, nftables or vde2 it exits 77: skipped,
-# with the reason. PLAY_SHOTS=FOLDER keeps the logs, window dumps and the sockets' states (ss -ti).
+# with the reason. PLAY_SHOTS=FOLDER keeps the logs, window dumps (both games' at each row's end,
+# host-row-N and client-row-N) and the sockets' states (ss -ti).
 set -euo pipefail
 GAME=${1:?usage: play-paths.sh GAME RELAY [short | lan|relay ROW...]}
 RELAY=${2:?usage: play-paths.sh GAME RELAY [short | lan|relay ROW...]}
@@ -88,8 +102,15 @@ end_outage() {
   [ -z "$OUTAGE_PID" ] || { kill "$OUTAGE_PID" 2>/dev/null || true; wait "$OUTAGE_PID" 2>/dev/null || true; }
   OUTAGE_PID=""
 }
-# The games end first (play-window.sh), then the outage, the daemons and the relay, then the paths.
+MEMBERS_PID=""
+end_members() {
+  [ -z "$MEMBERS_PID" ] || { kill "$MEMBERS_PID" 2>/dev/null || true; wait "$MEMBERS_PID" 2>/dev/null || true; }
+  MEMBERS_PID=""
+}
+# The games end first (play-window.sh), then the outage, the members, the daemons and the relay, then
+# the paths.
 play_on_exit end_outage
+play_on_exit end_members
 play_on_exit stop_relay
 play_on_exit stop_avahi
 play_on_exit paths_down
@@ -108,11 +129,21 @@ start_avahi "$PLAY_WORK/avahi-client" "${PATHS_NETNS[client]}"
 CLIENT_BUS=$AVAHI_BUS
 NO_BUS=unix:path=/nonexistent/tern-no-bus
 
-# How long a row runs: an outage's row 3.5 s before it and 8 s after it, any other 14 s.
+# How long a row runs: seconds= when given; an outage's row 3.5 s before it and 8 s after its last;
+# any other 14 s.
 row_seconds() {
-  local dark
-  dark=$(sed -n 's/.*dark=[a-z]*:\([0-9]*\).*/\1/p' <<<"$1")
-  if [ -n "$dark" ]; then echo $((dark + 12)); else echo 14; fi
+  python3 - "$1" <<'EOF'
+import math, re, sys
+row = sys.argv[1]
+given = re.search(r"(?:^| )seconds=(\d+)", row)
+dark = re.search(r"dark=[a-z]+:([0-9.]+)(?:x(\d+)(?:/([0-9.]+))?)?", row)
+if given:
+    print(given[1])
+elif dark:
+    print(math.ceil(3.5 + (int(dark[2] or 1) - 1) * float(dark[3] or 12) + float(dark[1]) + 8.5))
+else:
+    print(14)
+EOF
 }
 
 MATCHES=0
@@ -186,6 +217,13 @@ start_match() {
     click $((400 + 800 * team)) 158 # ADD COM
     wait_for "computer player added to team $team" 30
   done
+  if [ "$mode" = relay ]; then
+    # The room is hidden once the match starts; the members of the rows join it by name.
+    read_relay_rooms
+    # shellcheck disable=SC2153 # read_relay_rooms sets ROOMS
+    ROOM=$(sed -n 's/^rooms;\([^;!]*\).*/\1/p' <<<"${ROOMS%$'\r'}")
+    [ -n "$ROOM" ] || fail "the relay lists no room: \"$ROOMS\""
+  fi
   click 800 158 # START
   for name in host client; do
     use_game "$name"
@@ -200,9 +238,25 @@ match_over() { grep -qF "IngameContainer::onTimeout()" "${GAME_LOGS[host]}"; }
 CLIENT_LOST="onNativeClientReceiveErrorFromHost|onNativeClientReceiveCloseEventFromHost|ConnectionLostLayer - constructor"
 HOST_LOST="which held [0-9]+ seats?, left:|$CLIENT_LOST"
 
-# Applies a row's settings ($1) over the base: the round trip and jitter, reordering, loss, uplink.
+# The host's link as a row's settings ($1) have it: its round trip and downlink (ROW_HOST_RTT and
+# ROW_DOWNLINK).
+host_link_of_row() {
+  local token
+  ROW_HOST_RTT=0 ROW_DOWNLINK=off
+  for token in $1; do
+    case "$token" in
+      hostrtt=*) ROW_HOST_RTT=${token#hostrtt=} ;;
+      downlink=*) ROW_DOWNLINK=${token#downlink=} ;;
+    esac
+  done
+  paths_host_link "$ROW_HOST_RTT" "$ROW_DOWNLINK"
+}
+
+# Applies a row's settings ($1) over the base: the round trip and jitter, reordering, loss, uplink,
+# the host's link; ROW_MEMBERS is the members' attack, or nothing.
 apply_row() {
   local rtt=40 jitter=5 loss=0 uplink=off order="" token
+  ROW_MEMBERS=""
   for token in $1; do
     case "$token" in
       rtt=*/*) rtt=${token#rtt=} jitter=${rtt#*/} rtt=${rtt%/*} ;;
@@ -210,6 +264,12 @@ apply_row() {
       reorder) order=reorder ;;
       loss=*) loss=${token#loss=} ;;
       uplink=*) uplink=${token#uplink=} ;;
+      hostrtt=* | downlink=*) ;;
+      members=*)
+        [ "$MODE" = relay ] || fail "members= of \"$1\" are members of a relay room"
+        ROW_MEMBERS=relay-members-${token#members=}
+        ;;
+      seconds=*) ;;
       dark=client:* | dark=host:*) ;;
       *) fail "a row of \"$1\" has an unknown setting \"$token\"" ;;
     esac
@@ -217,27 +277,35 @@ apply_row() {
   paths_delay $((rtt / 2)) "$jitter" "$order"
   paths_loss client "$loss"
   paths_uplink client "$uplink"
+  host_link_of_row "$1"
   ROW_RTT="$rtt/$jitter${order:+r}" ROW_LOSS=$loss ROW_UPLINK=${uplink/off/-}
+  [ "$ROW_HOST_RTT" = 0 ] || ROW_RTT+=",host:$ROW_HOST_RTT"
+  [ "$ROW_DOWNLINK" = off ] || ROW_UPLINK+=",down:$ROW_DOWNLINK"
 }
 
-# The link of SIDE ($1) dark for SECONDS ($2) after a wait ($3), in the background: its times (the
-# epoch's seconds) go to $PLAY_WORK/dark-at and light-at, and the state (ss -ti) of the sockets that
-# hold the host's bytes for the client where they cross the dark link to $PLAY_WORK/dark-sockets: the
-# host's to the client on the LAN; through the relay the relay's to the client, or the host's to the
-# relay.
+# The link of SIDE ($1) dark for SECONDS ($2) after a wait ($3), TIMES ($4) times, each APART ($5)
+# seconds after the one before, in the background: the last one's times (the epoch's seconds) go to
+# $PLAY_WORK/dark-at and light-at, and the state (ss -ti) of the sockets that hold the host's bytes for
+# the client where they cross the dark link to $PLAY_WORK/dark-sockets: the host's to the client on
+# the LAN; through the relay the relay's to the client, or the host's to the relay.
 outage() {
-  local side=$1 seconds=$2 wait=$3 sender=${PATHS_NETNS[host]} towards=${PATHS_ADDRESS[client]}
+  local side=$1 seconds=$2 wait=$3 times=$4 apart=$5 sender=${PATHS_NETNS[host]} towards=${PATHS_ADDRESS[client]}
   if [ "$MODE" = relay ] && [ "$side" = client ]; then sender=${PATHS_NETNS[relay]}; fi
   if [ "$MODE" = relay ] && [ "$side" = host ]; then towards=${PATHS_ADDRESS[relay]}; fi
   (
     trap 'paths_light "$side"' EXIT
     sleep "$wait"
-    paths_dark "$side"
-    date +%s.%N >"$PLAY_WORK/dark-at"
-    sleep "$seconds"
-    ip netns exec "$sender" ss -tin dst "$towards" >"$PLAY_WORK/dark-sockets" 2>&1 || true
-    paths_light "$side"
-    date +%s.%N >"$PLAY_WORK/light-at"
+    for time in $(seq 1 "$times"); do
+      [ "$time" = 1 ] || sleep "$(awk -v a="$apart" -v s="$seconds" 'BEGIN { print a - s }')"
+      paths_dark "$side"
+      date +%s.%N >"$PLAY_WORK/dark-at"
+      echo "$PLAY_NAME: $(date +%T.%3N) the $side's link dark"
+      sleep "$seconds"
+      ip netns exec "$sender" ss -tin dst "$towards" >"$PLAY_WORK/dark-sockets" 2>&1 || true
+      paths_light "$side"
+      date +%s.%N >"$PLAY_WORK/light-at"
+      echo "$PLAY_NAME: $(date +%T.%3N) the $side's link carries again"
+    done
     trap - EXIT
   ) &
   OUTAGE_PID=$!
@@ -246,24 +314,35 @@ outage() {
 ROWS=()
 MATCH_ROWS=()
 FAILURES=()
+ROWS_PLAYED=0
 # One row ($1) of the current match: its settings, presses every 3.5 s for its time, its line.
 # Sets DROPPED when the match ended in it.
 play_row() {
-  local spec=$1 host_from client_from seconds end arrow dark="" side="-" dark_seconds=0 line
+  local spec=$1 host_from client_from seconds end arrow dark="" side="-" dark_seconds=0 times=1 apart=12 line
+  local presses=0 arrows=(Up Left Down Right) members_log=""
+  ROWS_PLAYED=$((ROWS_PLAYED + 1))
   host_from=$(($(wc -l <"${GAME_LOGS[host]}") + 1))
   client_from=$(($(wc -l <"${GAME_LOGS[client]}") + 1))
   rm -f "$PLAY_WORK/dark-at" "$PLAY_WORK/light-at" "$PLAY_WORK/dark-sockets"
   apply_row "$spec"
-  if [[ "$spec" =~ dark=(client|host):([0-9]+) ]]; then
-    side=${BASH_REMATCH[1]} dark_seconds=${BASH_REMATCH[2]} dark=1
+  if [[ "$spec" =~ dark=(client|host):([0-9.]+)(x([0-9]+)(/([0-9.]+))?)? ]]; then
+    side=${BASH_REMATCH[1]} dark_seconds=${BASH_REMATCH[2]} times=${BASH_REMATCH[4]:-1} apart=${BASH_REMATCH[6]:-12} dark=1
   fi
   step "row \"$spec\""
   seconds=$(row_seconds "$spec")
-  [ -z "$dark" ] || outage "$side" "$dark_seconds" 3.6
+  if [ -n "$ROW_MEMBERS" ]; then
+    members_log="$PLAY_WORK/members-$ROWS_PLAYED.log"
+    ip netns exec "${PATHS_NETNS[relay]}" python3 "$TOOLS/attack/hostile-peer.py" "$ROW_MEMBERS" "$seconds" relay \
+      "$RELAY_ADDRESS/$ROOM" >"$members_log" 2>&1 &
+    MEMBERS_PID=$!
+  fi
+  [ -z "$dark" ] || outage "$side" "$dark_seconds" 3.6 "$times" "$apart"
   end=$((SECONDS + seconds))
   use_game client
-  for arrow in Up Left Down Right Up Left Down Right Up Left Down Right Up Left Down Right; do
-    [ "$SECONDS" -lt "$end" ] || break
+  # A press every 3.5 s while one fits in the row.
+  while [ $((SECONDS + 4)) -le "$end" ]; do
+    arrow=${arrows[$((presses % 4))]}
+    presses=$((presses + 1))
     match_over && fail "the match ended during the row \"$spec\" (GRUBBLETON_MATCH_SECONDS too short)"
     key_down "$arrow"
     sleep 0.5
@@ -275,7 +354,16 @@ play_row() {
     wait "$OUTAGE_PID" || true
     OUTAGE_PID=""
   fi
+  if [ -n "$ROW_MEMBERS" ]; then
+    wait "$MEMBERS_PID" || true
+    MEMBERS_PID=""
+  fi
   sleep 1.5 # the last release's answer
+  for name in host client; do
+    kill -0 "${GAME_PIDS[$name]}" 2>/dev/null || continue
+    use_game "$name"
+    snap "$name-row-$ROWS_PLAYED"
+  done
   DROPPED=""
   if tail -n "+$client_from" "${GAME_LOGS[client]}" | grep -qE "$CLIENT_LOST" ||
     tail -n "+$host_from" "${GAME_LOGS[host]}" | grep -qE "$HOST_LOST"; then
@@ -287,9 +375,9 @@ play_row() {
     done
   fi
   line=$(python3 - "$MODE" "$ROW_RTT" "$ROW_LOSS" "$ROW_UPLINK" "$side" "$dark_seconds" "${GAME_LOGS[host]}" \
-    "$host_from" "${GAME_LOGS[client]}" "$client_from" "$CLIENT_PAD" "$PLAY_WORK" <<'EOF'
+    "$host_from" "${GAME_LOGS[client]}" "$client_from" "$CLIENT_PAD" "$PLAY_WORK" "$times" "$members_log" <<'EOF'
 import datetime, os, re, sys
-mode, rtt, loss, uplink, side, dark, host_log, host_from, client_log, client_from, pad, work = sys.argv[1:]
+mode, rtt, loss, uplink, side, dark, host_log, host_from, client_log, client_from, pad, work, times, members = sys.argv[1:]
 def lines(path, start):
     with open(path, errors="replace") as f:
         return f.read().splitlines()[int(start) - 1:]
@@ -342,19 +430,34 @@ if any("ConnectionLostLayer - constructor" in l for l in client):
 if any("ConnectionLostLayer - constructor" in l for l in host):
     why.append("host screen: SERVER CONNECTION LOST")
 dropped = "; ".join(why) if why else "no"
-outage = "%s:%ss" % (side, dark) if side != "-" else "-"
+outage = "%s:%ss%s" % (side, dark, "x" + times if times != "1" else "") if side != "-" else "-"
+# The members the host closed, by the members' own count (those that got in), and why by its log.
+closed = "-"
+if members:
+    result = re.search(r"^result: closed (\d+)/(\d+)", open(members).read(), re.M)
+    short = {"sent more than its share of the room's link": "link", "sent more than its share": "share",
+             "holds no seat and its machine's answers": "answers", "silent for": "silent",
+             "its link lagged too far": "lagged", "its place went": "place"}
+    why = {}
+    for l in host:
+        m = re.search(r"ProxyServer: \S+(?:, which holds a seat,)? left, (.*) \(\d+ more joins", l)
+        for text, word in short.items() if m else []:
+            if m[1].startswith(text):
+                why[word] = why.get(word, 0) + 1
+                break
+    closed = "%s/%s%s" % (result[1], result[2], "".join(" %s:%d" % kv for kv in sorted(why.items()))) if result else "none-in"
 # The tables' column is filled in at the match's end.
-print("%-6s %-9s %6s %7s %-10s %7s %8s %6s %-9s @tables %s" % (mode, rtt, loss, uplink, outage,
-      "%d/%d" % (within, len(sent)), worst if sent else "-", back, rto, dropped))
+print("%-6s %-12s %6s %-17s %-12s %7s %8s %6s %-9s @tables %-16s %s" % (mode, rtt, loss, uplink, outage,
+      "%d/%d" % (within, len(sent)), worst if sent else "-", back, rto, closed, dropped))
 EOF
 )
   MATCH_ROWS+=("$line")
   echo "$PLAY_NAME: ${line/@tables/-      }"
   # An outage under 10 s, and every row without one, must leave the match running; one of 10 s and
   # more must end it.
-  if [ -n "$DROPPED" ] && [ "$dark_seconds" -lt 10 ]; then
+  if [ -n "$DROPPED" ] && [ "${dark_seconds%.*}" -lt 10 ]; then
     FAILURES+=("$MODE \"$spec\" dropped the match")
-  elif [ -z "$DROPPED" ] && [ "$dark_seconds" -ge 10 ]; then
+  elif [ -z "$DROPPED" ] && [ "${dark_seconds%.*}" -ge 10 ]; then
     FAILURES+=("$MODE \"$spec\" did not end the match")
   fi
 }
@@ -384,8 +487,8 @@ tables_of_match() {
 print_table() {
   echo
   echo "$PLAY_NAME: load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  printf '%-6s %-9s %6s %7s %-10s %7s %8s %6s %-9s %-7s %s\n' path "rtt ms" "loss %" uplink outage moves "worst ms" \
-    "back s" rto tables dropped
+  printf '%-6s %-12s %6s %-17s %-12s %7s %8s %6s %-9s %-7s %-16s %s\n' path "rtt ms" "loss %" uplink outage moves \
+    "worst ms" "back s" rto tables closed dropped
   printf '%s\n' "${ROWS[@]}"
 }
 play_on_exit print_partial
@@ -397,8 +500,11 @@ for match in "${PLAN[@]}"; do
   MODE=${parts[0]}
   specs=("${parts[@]:1}")
   total=0
-  for spec in "${specs[@]}"; do total=$((total + $(row_seconds "$spec") + 3)); done
+  for spec in "${specs[@]}"; do total=$((total + $(row_seconds "$spec") + 5)); done
   if [ "$MODE" = relay ]; then export GRUBBLETON_RELAY=$RELAY_ADDRESS; else unset GRUBBLETON_RELAY; fi
+  # The host's link as the first row has it from before the games start: a far relay is far from the
+  # connection's first packet, whose round trip the kernel keeps as the link's least for minutes.
+  host_link_of_row "${specs[0]}"
   # The rows, and room for the countdown and the last row's answers.
   start_match "$MODE" $((total + 15))
   MATCH_ROWS=()

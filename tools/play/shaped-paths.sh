@@ -1,9 +1,8 @@
 # The paths of a match between two homes: three network namespaces on one bridge, each name with the
 # prefix "home" and a random suffix, so that runs side by side never meet. Sourced (bash); needs root,
 # ip, tc, nft (nftables) and vde_switch and wirefilter (vde2).
-#   host    10.67.0.1  linked to the bridge by a virtual Ethernet pair
-#   client  10.67.0.2  linked by a tap, two VDE switches and a wirefilter between them, which delays
-#                      each packet (and jitters, and reorders when asked)
+#   host    10.67.0.1  each linked to the bridge by a tap, two VDE switches and a wirefilter between
+#   client  10.67.0.2  them, which delays each packet (and jitters, and reorders when asked)
 #   relay   10.67.0.3  the bridge itself: a relay listens here
 # Loss and outages are nftables rules at the bridge's end of a link (ingress and egress), where neither
 # end's own stack sees its packets refused: they are lost on the way, as on a radio link. A thin
@@ -16,7 +15,11 @@
 #   paths_loss SIDE PERCENT        SIDE's link (host or client) loses PERCENT of the packets each way
 #   paths_dark SIDE, paths_light SIDE   SIDE's link carries nothing from now on, and again
 #   paths_uplink SIDE RATE|off     SIDE's uplink carries at most RATE (tc's units, e.g. 64kbit)
-#   paths_down                     ends the switches and the wirefilter (by pid), removes the namespaces
+#   paths_host_link MS RATE|off    the host's link delays each packet MS/2 each way (its wirefilter:
+#                                  MS of round trip to the relay), and carries at most RATE to the host
+#                                  (its downlink, a token bucket at the bridge's end) behind half a
+#                                  second of queue; 0 off: as built
+#   paths_down                     ends the switches and the wirefilters (by pid), removes the namespaces
 
 declare -A PATHS_NETNS=() PATHS_ADDRESS=() PATHS_PORT=() PATHS_OWN=()
 PATHS_ID=""
@@ -58,17 +61,17 @@ paths_up() {
   ip -n "$relay" link add "$bridge" type bridge
   ip -n "$relay" addr add "${PATHS_ADDRESS[relay]}/24" dev "$bridge"
   ip -n "$relay" link set "$bridge" up
-  ip link add "${PATHS_OWN[host]}" netns "${PATHS_NETNS[host]}" type veth peer name "${PATHS_PORT[host]}" netns "$relay"
-  ip -n "${PATHS_NETNS[host]}" addr add "${PATHS_ADDRESS[host]}/24" dev "${PATHS_OWN[host]}"
-  # A switch in each namespace of the client's link, its tap the link's end there; the wirefilter joins them.
-  PATHS_PIDFILES+=("$PATHS_DIR/client-switch.pid" "$PATHS_DIR/relay-switch.pid" "$PATHS_DIR/wirefilter.pid")
-  ip netns exec "${PATHS_NETNS[client]}" vde_switch -d -s "$PATHS_DIR/client-switch" -t "${PATHS_OWN[client]}" \
-    -p "$PATHS_DIR/client-switch.pid"
-  ip netns exec "$relay" vde_switch -d -s "$PATHS_DIR/relay-switch" -t "${PATHS_PORT[client]}" \
-    -p "$PATHS_DIR/relay-switch.pid"
-  wirefilter --daemon --pidfile "$PATHS_DIR/wirefilter.pid" -M "$PATHS_DIR/wirefilter.mgmt" \
-    -v "$PATHS_DIR/client-switch:$PATHS_DIR/relay-switch"
-  ip -n "${PATHS_NETNS[client]}" addr add "${PATHS_ADDRESS[client]}/24" dev "${PATHS_OWN[client]}"
+  # A switch in each namespace of a link, its tap the link's end there; the link's wirefilter joins them.
+  for side in client host; do
+    PATHS_PIDFILES+=("$PATHS_DIR/$side-switch.pid" "$PATHS_DIR/relay-$side-switch.pid" "$PATHS_DIR/$side-wirefilter.pid")
+    ip netns exec "${PATHS_NETNS[$side]}" vde_switch -d -s "$PATHS_DIR/$side-switch" -t "${PATHS_OWN[$side]}" \
+      -p "$PATHS_DIR/$side-switch.pid"
+    ip netns exec "$relay" vde_switch -d -s "$PATHS_DIR/relay-$side-switch" -t "${PATHS_PORT[$side]}" \
+      -p "$PATHS_DIR/relay-$side-switch.pid"
+    wirefilter --daemon --pidfile "$PATHS_DIR/$side-wirefilter.pid" -M "$PATHS_DIR/$side-wirefilter.mgmt" \
+      -v "$PATHS_DIR/$side-switch:$PATHS_DIR/relay-$side-switch"
+    ip -n "${PATHS_NETNS[$side]}" addr add "${PATHS_ADDRESS[$side]}/24" dev "${PATHS_OWN[$side]}"
+  done
   for side in host client; do
     ip -n "${PATHS_NETNS[$side]}" link set "${PATHS_OWN[$side]}" up multicast on
     ip -n "$relay" link set "${PATHS_PORT[$side]}" master "$bridge" up
@@ -95,9 +98,9 @@ paths_up() {
   return 1
 }
 
-# Sends one command to the wirefilter's management socket.
+# Sends one command ($2) to the wirefilter of SIDE's link ($1).
 paths_wirefilter() {
-  python3 - "$PATHS_DIR/wirefilter.mgmt" "$1" <<'EOF'
+  python3 - "$PATHS_DIR/$1-wirefilter.mgmt" "$2" <<'EOF'
 import socket, sys, time
 s = socket.socket(socket.AF_UNIX)
 s.connect(sys.argv[1])
@@ -117,8 +120,8 @@ EOF
 
 paths_delay() {
   local jitter=${2:-0}
-  paths_wirefilter "delay $1+${jitter}U"
-  paths_wirefilter "fifo $([ "${3:-}" = reorder ] && echo 0 || echo 1)"
+  paths_wirefilter client "delay $1+${jitter}U"
+  paths_wirefilter client "fifo $([ "${3:-}" = reorder ] && echo 0 || echo 1)"
 }
 
 # The chains' rules of a side: nft in the relay's namespace.
@@ -151,6 +154,14 @@ paths_uplink() {
     # A modem's queue: half a second of the rate at most waits, the rest is dropped.
     ip netns exec "$netns" tc qdisc replace dev "$link" root tbf rate "$2" burst 4kb latency 500ms
   fi
+}
+
+paths_host_link() {
+  local port=(ip netns exec "${PATHS_NETNS[relay]}" tc)
+  paths_wirefilter host "delay $(($1 / 2))"
+  "${port[@]}" qdisc del dev "${PATHS_PORT[host]}" root 2>/dev/null || true
+  # A modem's queue, as an uplink's: half a second of the rate at most waits, the rest is dropped.
+  [ "$2" = off ] || "${port[@]}" qdisc replace dev "${PATHS_PORT[host]}" root tbf rate "$2" burst 4kb latency 500ms
 }
 
 paths_down() {
