@@ -34,11 +34,15 @@
 #   notice s    how long until a silent side was noticed: the host's own end of a stopped client
 #               (silence-client), the client's connection-lost line for a stopped host (silence-host)
 #   readers     for record-flood, what each reading connection was sent a second (KB/s), and how many
-#               of them the host closed; for relay-spread and the relay-thin rows, the flooding
-#               members the host closed, and how many seconds after the flood began the first and the
-#               last of them; for rename-noread, the watchers the host closed of the four
+#               of them the host closed; for relay-spread, the relay-thin rows and relay-small-crowd,
+#               the flooding members the host closed, and how many seconds after the flood began the
+#               first and the last of them; for rename-noread, the watchers the host closed of the four
 #               ("watchers-closed-N/4") and how the renamer's connection ended ("renamer:" its
-#               socket's error and how many seconds after it stopped reading, or "kept")
+#               socket's error and how many seconds after it stopped reading, or "kept"); for the
+#               relay-askers rows, how many times the host closed an asker (of the askers), and how
+#               soon the first time; for the relay rows then why, by the host's lines about the members
+#               ("answers", "link", "share", and the joins and leaves its gate "held" back), and
+#               "room:on", or "room:ENDED" when the host ended the room for its link's lag
 #   control     the moves, worst ms and frame ms of the row "none" of the same games and phase: what
 #               the load alone costs, for reading a row's misses against
 # The join flood, the seat hog, machine-seats (online also host-address-seats: the six at the address
@@ -53,7 +57,13 @@
 # members' bursts wait at the relay ahead of everyone's frames, the honest game's and the host's own
 # client's keep-opens among them; so does relay-spread, twelve members sending 300 KB a second each.
 # relay-thin-5mbit and relay-thin-10mbit slow it to 5 and 10 Mbit, under four members sending 200 KB
-# a second each and nine sending 140 KB a second: each member under its share, together past the link.
+# a second each and nine sending 140 KB a second: each member under its share, together past the link;
+# relay-small-crowd to 5 Mbit, under 24 members of two machines sending 31 KB a second each. Online as
+# root the games, the relay and the hostile peer run in a namespace of their own, where the
+# relay-askers rows limit the host's uplink (what its process sends to the relay's port) to 1 Mbit
+# (relay-askers: four seatless members of one machine ask for the match record every 16 ms), 10 Mbit
+# (relay-askers-4: the same from four machines of 6 to 8) and 5 Mbit (relay-askers-4-5mbit); without
+# root those rows are skipped.
 # rename-noread (LAN): a renamer (hostile-peer.py renamer, of its own machine, its socket's receive
 # buffer 4 KB) takes a seat in the lobby after the computer players and plays as a game until the row;
 # then four watchers of four machines (no seat) read all the match sends, and the renamer reads
