@@ -154,14 +154,13 @@ void ContactRules::bulletHits(qvDefaultElement* bulletElement, qvDefaultElement*
     } else if (size == EXPLOSION_SMALL && other->isChar(-1)) {
         if (auto* character = dynamic_cast<CharElementLayer*>(other)) {
             _outcomes.hitAndRespawn(character, bullet->getPosition(), HIT_SHOT);
+            addKill(op);
         }
     } else {
+        // The explosion kills the character it touches, and counts that kill: the touch counts none.
         _outcomes.createExplosionByHost(op, bullet->getPosition(), size, 0.0f);
     }
-    if (other->isChar(-1)) {
-        _outcomes.sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
-        addKill(op);
-    }
+    if (other->isChar(-1)) _outcomes.sendDebrisFromHost(other->getElementPosition(), DebrisElementLayer::GUTS);
     _outcomes.sendElementToServerForRemoval(bullet);
 }
 

@@ -76,6 +76,8 @@ private:
     void playerCollects(CollectableElementLayer* item, CharElementLayer* character);
     void vehicleRunsOver(VehicleElementLayer* vehicle, CharElementLayer* character);
     void logIgnoredContacts(float dt);
+    // One kill for the character's player, counted where a character is killed: by a shot, an
+    // explosion (a shell's or a mine's too) or a vehicle running it over.
     void addKill(int charUID);
 
     static constexpr float kIgnoredBulletLogSeconds = 5.0f;

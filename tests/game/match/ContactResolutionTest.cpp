@@ -9,6 +9,7 @@
 #include "game/base/GameLog.h"
 #include "game/elements/BulletElementLayer.h"
 #include "game/elements/CharElementLayer.h"
+#include "game/elements/MineElementLayer.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/net/PlayerSlotData.h"
 #include "game/rules/ContactRules.h"
@@ -54,6 +55,44 @@ TEST_F(ContactResolutionTest, SmallBulletHitsACharacterOnceWithoutAnExplosion) {
     // Eight pieces of debris for the character, no explosion.
     EXPECT_EQ(countCommands("NewElementCommand"), 8);
     EXPECT_EQ(match->getSlotByGamepad("pad-10")->getPlayerStats()->totalKills, 1);
+}
+
+// A kill counts once per character killed, whatever killed it: a shell or a mine that touches a
+// character kills it by its explosion, which counts the kill, not the touch as well.
+TEST_F(ContactResolutionTest, AShotAShellAndAMineEachCountOneKillForTheOneCharacterKilled) {
+    const struct {
+        const char* what;
+        ExplosionSize size;
+        bool mine;
+        int explosions;
+    } cases[] = {
+        {"a shot", EXPLOSION_SMALL, false, 0},
+        {"a tank's shell", EXPLOSION_MEDIUM, false, 1},
+        {"a mine", EXPLOSION_LARGE, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerStats* shooter = match->getSlotByGamepad("pad-10")->getPlayerStats();
+        shooter->reset();
+        broadcasts.clear();
+        const int uid = world->getNextHostElementUIDSeed();
+        ElementData* record =
+            c.mine ? MineElementLayer::getElementData(uid, me->getPosition(), other->getElementUID(), c.size)
+                   : BulletElementLayer::getElementData(uid, me->getPosition(), 1, other->getElementUID(),
+                                                        tern::Vec2::ZERO, c.size);
+        ASSERT_NE(world->addExistingElement(record), nullptr);
+        frames(30);  // the explosion added at its apply time, and its contacts
+        EXPECT_EQ(sim.count("\"operator1ElementUID\""), c.explosions) << "explosions made";
+        EXPECT_EQ(sim.count("\"hitType\""), 1) << "one hit of the one character";
+        EXPECT_EQ(shooter->totalKills, 1);
+        EXPECT_EQ(shooter->getPoints(), 10);
+        // Back on its feet and away from what is left, for the next case.
+        frames(4 * 60);
+        me = character("pad-00");
+        ASSERT_NE(me, nullptr);
+        me->setPosition(spot + tern::Vec2(0, -300 * (&c - cases + 1)));
+        frames(2);
+    }
 }
 
 // The record the clients got at the whistle holds the final figures: a shot landing after it still
