@@ -26,6 +26,7 @@
 #include "game/net/MatchData.h"
 #include "game/net/ServerModel.h"
 #include "game/sound/SoundModel.h"
+#include "game/widgets/ButtonHelper.h"
 #include "game/widgets/InputHold.h"
 #include "tern/action/ActionCallFunc.h"
 #include "tern/action/ActionEase.h"
@@ -319,6 +320,9 @@ void MainScreen::openScreen(Screen screen, int payload) {
 
 void MainScreen::present(const ScreenRow& row, int payload, bool keepBack, const std::function<void()>& back,
                          bool inLobby) {
+    // Every screen of the table takes keys and gamepads, whatever it replaces: a match whose running
+    // had given them to the players (the connection-lost screen comes in the middle of one).
+    ButtonHelper::enable(true);
     if (row.lobby == Lobby::Leaves || (row.lobby == Lobby::AsOpenedOver && !inLobby)) leaveMatchBeingPrepared(row.name);
     if (row.menuMusic) SoundModel::sharedInstance()->playSound(SOUND_MUSIC_MAIN_MENU);
     if (row.title) {
@@ -344,6 +348,7 @@ void MainScreen::toggleOverlay(const ScreenRow& row) {
     }
     const ScreenContext context{server(), match(),     session(),   client(),   host(),
                                 _models,  _screenSize, _screenSize, _screenSize};
+    ButtonHelper::enable(true);
     tern::Node* overlay = row.build(context);
     TN_ASSERT(overlay, "the leave question cannot fail to build");
     overlay->setTag(kAskLeaveAppTag);

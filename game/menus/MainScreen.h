@@ -4,7 +4,9 @@
 // container) and, while open, the leave-application overlay. It answers the screen flow's events as
 // the screen table's rows say: each builds its screen, sets the top bar, slides the new screen in
 // from the right while the old one slides out and goes, and installs what the top bar's BACK does.
-// It also hands over from the menus to a match. Main thread only.
+// Each of those screens, and the leave question, switches the focus navigation on: keys and gamepads
+// drive its buttons, whatever it replaced (a match whose players had them). It also hands over from
+// the menus to a match. Main thread only.
 #include <functional>
 #include <string>
 #include <utility>

@@ -20,6 +20,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/campaign/GameWonLayer.h"
+#include "game/flow/GamepadCommands.h"
 #include "game/hud/GameOverLayer.h"
 #include "game/hud/IngameMenuLayer.h"
 #include "game/hud/PauseByHostLayer.h"
@@ -398,8 +399,9 @@ TEST_F(ScreenWalkGLTest, EveryScreenARowOpensIsReachedFromTheFirstScreenThroughI
 
 // What asks a player one thing opens with its first choice focused for every gamepad, so that the
 // first press of any of them answers it: the leave question, the connection-lost screen a joined
-// player meets when the host goes (once it has slid in), and the menu a joined player opens in the
-// match. Each gamepad in turn makes that first press.
+// player meets when the host goes (once it has slid in) in the lobby and in a running match, with
+// the leave question its escape opens there, and the menu a joined player opens in the match. Each
+// gamepad in turn makes that first press.
 TEST_F(ScreenWalkGLTest, WhatAsksOneThingOpensWithItsFirstChoiceFocusedForEveryGamepad) {
     game::test::LoopbackPlatform platform{true};
     const std::vector<std::string> gamepads{keyboard(), "pad-a", "pad-b"};
@@ -445,6 +447,34 @@ TEST_F(ScreenWalkGLTest, WhatAsksOneThingOpensWithItsFirstChoiceFocusedForEveryG
          },
          {"QUIT LEVEL"},
          [this] { return main->getCurrentScreenRow() && main->getCurrentScreenRow()->screen == Screen::ModeSelect; }},
+        // The host gone while the match runs, whose keys the players' characters had until then.
+        {"the connection-lost screen of a running match",
+         [&] {
+             walk(toPlayers, playersPath);
+             if (!HasFatalFailure()) enter(InMatch::Any);
+             if (!HasFatalFailure()) use(*openerOf(Screen::ConnectionLost, InMatch::Any));
+             run(1);  // slid in
+         },
+         [this]() -> tern::Node* {
+             const ScreenRow* row = main->getCurrentScreenRow();
+             return row && row->screen == Screen::ConnectionLost ? main->getCurrentLayer() : nullptr;
+         },
+         {"QUIT LEVEL"},
+         [this] { return main->getCurrentScreenRow() && main->getCurrentScreenRow()->screen == Screen::ModeSelect; }},
+        {"the leave question over the connection-lost screen of a running match",
+         [&] {
+             walk(toPlayers, playersPath);
+             if (!HasFatalFailure()) enter(InMatch::Any);
+             if (!HasFatalFailure()) use(*openerOf(Screen::ConnectionLost, InMatch::Any));
+             run(1);
+             if (!HasFatalFailure()) use(*openerOf(Screen::LeaveQuestion, Screen::ConnectionLost));
+         },
+         [this]() -> tern::Node* {
+             auto* overlay = dynamic_cast<ScreenshotOverlay*>(main->getChildByTag(MainScreen::kAskLeaveAppTag));
+             return overlay && overlay->hasContents() ? overlay : nullptr;
+         },
+         {"RESTART FULLSCREEN", "LEAVE FULLSCREEN"},
+         [&] { return platform.count(bridge::kCppQuitApp) > quits; }},
         {"the in-match menu",
          [&] {
              walk(toPlayers, playersPath);
@@ -480,7 +510,9 @@ TEST_F(ScreenWalkGLTest, WhatAsksOneThingOpensWithItsFirstChoiceFocusedForEveryG
             auto* keyboardFocus = dynamic_cast<QVGamepadButton*>(container->getPreselectedButton(keyboard()));
             ASSERT_NE(keyboardFocus, nullptr);
             EXPECT_NE(keyboardFocus->getChildByTag(QVGamepadButton::kBorderTag), nullptr) << "its focus frame shows";
-            ButtonHelper::pressPreselectedButton(presser);
+            // Enter, Space or a gamepad's button, through the routing that gives it to the menus or the match.
+            GamepadButtonCMD::createAndRun(presser, GamepadButtonCMD::PRIMARY, true);
+            GamepadButtonCMD::createAndRun(presser, GamepadButtonCMD::PRIMARY, false);
             EXPECT_TRUE(runUntil(c.answered, 3)) << "the first press did not answer";
         }
     }
