@@ -1,5 +1,7 @@
 #include "game/flow/GamepadCommands.h"
 
+#include <vector>
+
 #include "game/bridge/BridgeMessages.h"
 #include "game/models/GamepadModel.h"
 #include "game/models/LevelModel.h"
@@ -46,6 +48,11 @@ bool GamepadJoystickCMD::initAndRun(const std::string& gamepadName, float angleD
     const bool menus = ButtonHelper::isEnabled();
     const float angle = QVJoystickEventDispatcher::wrapAngle(angleDeg);
     if (menus) {
+        // What the player holds when play goes on is what it holds then, not what it held as the menus came.
+        if (LevelModel::hasInstanceByGamepadName(gamepadName)) {
+            if (QVJoystickEventDispatcher* joystick = LevelModel::getJoystickByGamepadName(gamepadName))
+                joystick->holdStick(angle, strength);
+        }
         if (strength != 1.0f) return true;
         for (const MenuStep& step : kMenuSteps) {
             if (angle == step.angle) {
@@ -59,6 +66,20 @@ bool GamepadJoystickCMD::initAndRun(const std::string& gamepadName, float angleD
         LevelModel::getJoystickByGamepadName(gamepadName)->changeBodyMovement(angle, strength);
     }
     return true;
+}
+
+void GamepadJoystickCMD::giveInputToPlay() {
+    ButtonHelper::enable(false);
+    // A copy, each model held: a request's listeners may take the match down, and its models with it.
+    std::vector<LevelModel*> models;
+    for (const auto& [name, model] : LevelModel::getLevelModels()) {
+        model->retain();
+        models.push_back(model);
+    }
+    for (LevelModel* model : models) {
+        if (QVJoystickEventDispatcher* joystick = model->getJoystick()) joystick->playGoesOn();
+    }
+    for (LevelModel* model : models) model->release();
 }
 
 GamepadButtonCMD* GamepadButtonCMD::createAndRun(const std::string& gamepadName, const std::string& button,

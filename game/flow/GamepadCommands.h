@@ -13,9 +13,13 @@ public:
     // Runs at once; the command goes with the frame's autorelease pool.
     static GamepadJoystickCMD* createAndRun(const std::string& gamepadName, float angleDeg, float strength);
     // Menus: a full push (strength exactly 1) at one of the eight compass angles moves the
-    // gamepad's preselection one step. Match: the angle (wrapped) and strength go to the player's
-    // movement dispatcher. Always true.
+    // gamepad's preselection one step, and a gamepad with a player in the match keeps any push or
+    // let-go as held (QVJoystickEventDispatcher::holdStick). Match: the angle (wrapped) and strength
+    // go to the player's movement dispatcher. Always true.
     bool initAndRun(const std::string& gamepadName, float angleDeg, float strength);
+    // Play goes on after the menus had the input (the pause, the in-match menu, the screens before
+    // the kick-off): navigation off, and every player's stick as it is held now goes to its player.
+    static void giveInputToPlay();
 };
 
 class GamepadButtonCMD : public tern::Ref {

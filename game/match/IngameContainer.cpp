@@ -16,6 +16,7 @@
 #include "game/campaign/UpperSpeechLayer.h"
 #include "game/elements/CharElementLayer.h"
 #include "game/elements/qvDefaultElement.h"
+#include "game/flow/GamepadCommands.h"
 #include "game/hud/CountdownLayer.h"
 #include "game/hud/CountdownPlacement.h"
 #include "game/hud/GameOverLayer.h"
@@ -367,12 +368,14 @@ void IngameContainer::removeModalUILayer() {
 
 void IngameContainer::pauseUIElements(bool pause) {
     gameLog("IngameContainer::pauseUIElements %i", int(pause));
-    ButtonHelper::enable(pause);
     if (pause) {
+        ButtonHelper::enable(true);
         if (_TLayer) _TLayer->pause();
         _controls.remove();
         _controls.removeHud();
     } else {
+        // The players get what they hold now, not what they held as the overlay came.
+        GamepadJoystickCMD::giveInputToPlay();
         if (_TLayer) _TLayer->resume();
         _controls.create();
         _controls.createHud();

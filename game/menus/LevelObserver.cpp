@@ -5,6 +5,7 @@
 #include "game/base/EventNames.h"
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
+#include "game/flow/GamepadCommands.h"
 #include "game/flow/LevelCommands.h"
 #include "game/menus/ScreenTable.h"
 #include "game/models/ScreenFlow.h"
@@ -79,7 +80,7 @@ void LevelObserver::updateState() {
         ButtonHelper::enable(true);
     } else {
         gameLog("LevelObserver::updateState() game is running");
-        ButtonHelper::enable(false);
+        GamepadJoystickCMD::giveInputToPlay();
     }
 }
 

@@ -92,11 +92,34 @@ void QVJoystickEventDispatcher::blockUntil(int64_t serverMs) {
     _blockedUntil = serverMs + 500;
 }
 
+void QVJoystickEventDispatcher::holdStick(float angleDeg, float strength) {
+    _stickAngle = angleDeg;
+    _stickStrength = strength;
+    _heldUnderMenus = true;
+}
+
+void QVJoystickEventDispatcher::storeHeldStick() {
+    const float angle = isMoving(_stickStrength) ? _stickAngle : headingDegrees(_lastPosChange.bodyAngle);
+    storeRecord(angle, _stickStrength);
+}
+
+void QVJoystickEventDispatcher::playGoesOn() {
+    if (!_heldUnderMenus) return;
+    _heldUnderMenus = false;
+    storeHeldStick();
+    if (_paused) return;
+    if (_waitingForMove) {
+        _pendingChange = true;
+        return;
+    }
+    dispatchMoveChange();
+}
+
 void QVJoystickEventDispatcher::update(float /*dt*/) {
     if (_blockedUntil == 0 || !(_blockedUntil < TimeUtil::msNowServer())) return;
     _blockedUntil = 0;
     if (_paused || _waitingForMove) return;
-    if (isMoving(_stickStrength)) storeRecord(_stickAngle, _stickStrength);
+    storeHeldStick();
     dispatchMoveChange();
 }
 

@@ -42,6 +42,13 @@ public:
     // Re-sends the state once the server clock passes the time + 500 ms: the stick as it is held
     // then, so that a stick (or key) held through a fall or a stop moves the player again.
     void blockUntil(int64_t serverMs);
+    // The stick's input while the menus have it (the pause, the in-match menu): kept as held, the
+    // record and the host left as they are until play goes on.
+    void holdStick(float angleDeg, float strength);
+    // Play goes on after the menus: when the stick moved under them, the record becomes the stick as
+    // held now and goes out, as at the end of a kick-off's block. A key let go under the menus stops
+    // the player, one still held keeps it moving.
+    void playGoesOn();
     void update(float dt);
     void reset();
 
@@ -63,6 +70,9 @@ private:
     // Stores them and posts the record when either changed (unless paused or waiting).
     void changeRecord(float angleDeg, float strength);
     static bool isMoving(float strength);
+    // The record becomes the stick as held: its heading and moving flag, or for a stick let go the
+    // heading the player has and a stop.
+    void storeHeldStick();
 
     int64_t _blockedUntil = 0;
     bool _pendingChange = false;
@@ -73,4 +83,5 @@ private:
     // The last input of the stick, in degrees and strength; the record may have been stopped since.
     float _stickAngle = 0.0f;
     float _stickStrength = 0.0f;
+    bool _heldUnderMenus = false;  // the stick moved while the menus had it
 };

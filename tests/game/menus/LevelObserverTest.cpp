@@ -8,11 +8,15 @@
 #include "game/base/GameLog.h"
 #include "game/base/QVEventDispatcher.h"
 #include "game/bridge/BridgeMessages.h"
+#include "game/elements/MoveableElementLayer.h"
+#include "game/flow/GamepadCommands.h"
 #include "game/match/MatchSimulation.h"
 #include "game/menus/LevelObserver.h"
+#include "game/models/LevelModel.h"
 #include "game/models/ScreenFlow.h"
 #include "game/net/ServerModel.h"
 #include "game/widgets/ButtonHelper.h"
+#include "game/world/MapLayer.h"
 #include "support/LogCapture.h"
 #include "support/game/EventRecorder.h"
 #include "support/game/HandedRoles.h"
@@ -203,4 +207,70 @@ TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenA
     sim.frames(120);  // two seconds
     EXPECT_EQ(sim.broadcasts.size(), sent);
     observer->release();
+}
+
+// What the player holds when play goes on is what it holds then: a stick (or direction key) let go
+// while the host's pause or the in-match menu had the input leaves the character standing after the
+// resume, one still held keeps it moving. The host's own match stands in for a client's: a client's
+// in-match menu takes the input and gives it back through the observer as here, where the menu's
+// screen is left out (it is a client's alone).
+TEST(LevelObserverOfAHost, AStickLetGoUnderThePauseOrTheMenuLeavesThePlayerStandingWhenPlayGoesOn) {
+    LevelObserver* observer = nullptr;
+    const auto pause = [](bool on) { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(on); };
+    const auto menu = [&observer](bool on) {
+        ScreenFlow::sharedInstance()->setIngameMenuVisible(on);
+        observer->updateState();
+    };
+    const struct {
+        const char* what;
+        std::function<void(bool)> show;  // shows it, or takes it away as the player resumes
+        bool letGo;
+    } cases[] = {
+        {"the host's pause, the key let go under it", pause, true},
+        {"the host's pause, the key held through it", pause, false},
+        {"the in-match menu, the key let go under it", menu, true},
+        {"the in-match menu, the key held through it", menu, false},
+    };
+    constexpr float kDown = 270;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::test::MatchSimulation sim;
+        sim.withContainer = true;
+        ASSERT_TRUE(sim.start("u...", "....", 600000));
+        observer =
+            LevelObserver::create(game::test::sharedMatch(), game::test::sharedSession(), game::test::sharedHost(),
+                                  game::test::sharedServer(), game::test::sharedFlow());
+        observer->retain();
+        post(EventNames::INGAME_CONTAINER_CREATED);
+        ASSERT_FALSE(ButtonHelper::isEnabled());
+        const auto character = [&] {
+            return dynamic_cast<MoveableElementLayer*>(sim.layer->getElementLayerByUID(
+                LevelModel::getInstanceByGamepadName("pad-00")->getPlayerCharElementUID()));
+        };
+        const auto moved = [&](int frames) {
+            const tern::Vec2 from = character()->getPosition();
+            sim.frames(frames);
+            return character()->getPosition().distance(from);
+        };
+        // Away from the walls, the ball and the others.
+        const tern::Size pitch = sim.layer->getMap()->getSize();
+        character()->setPosition(tern::Vec2(pitch.width / 2 + 400, pitch.height / 2 + 200));
+        GamepadJoystickCMD::createAndRun("pad-00", kDown, 1);
+        sim.frames(30);
+        ASSERT_GT(moved(10), 10) << "the held key moves the player";
+        c.show(true);
+        sim.frames(15);
+        ASSERT_TRUE(ButtonHelper::isEnabled()) << "the menus have the input";
+        if (c.letGo) GamepadJoystickCMD::createAndRun("pad-00", kDown + 180, 0);
+        c.show(false);
+        sim.frames(30);  // the request, and the host's answer at its apply time
+        ASSERT_FALSE(ButtonHelper::isEnabled());
+        if (c.letGo) {
+            EXPECT_LT(moved(30), 1) << "runs on with no key held";
+        } else {
+            EXPECT_GT(moved(30), 10) << "stands with the key held";
+        }
+        observer->stopListening();
+        observer->release();
+    }
 }

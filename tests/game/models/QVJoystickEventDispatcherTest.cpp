@@ -150,3 +150,43 @@ TEST_F(JoystickTest, TheResendAfterABlockCarriesTheStickAsHeld) {
         joystick->changeBodyMovement(0, 0);
     }
 }
+
+// Under the menus the stick is only kept as held: nothing goes out and the record stays. When play
+// goes on the stick as held then goes out once (a stick let go keeps the heading), after the answer
+// when a request is in flight; without a move under the menus nothing goes out.
+TEST_F(JoystickTest, AStickHeldUnderTheMenusGoesOutAsHeldWhenPlayGoesOn) {
+    using Posted = std::vector<std::pair<int, float>>;
+    const struct {
+        const char* what;
+        bool held;  // the stick moved under the menus
+        float angle, strength;
+        bool inFlight;
+        Posted posted;
+    } cases[] = {
+        {"let go under the menus", true, 450, 0, false, {{90, 0.0f}}},
+        {"turned under the menus", true, 180, 1, false, {{180, 1.0f}}},
+        {"untouched under the menus", false, 0, 0, false, {}},
+        {"let go while a request is in flight", true, 450, 0, true, {{90, 0.0f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        joystick->changeBodyMovement(90, 1);
+        if (c.inFlight) joystick->onDidMoveBody();
+        clear();
+        if (c.held) joystick->holdStick(c.angle, c.strength);
+        EXPECT_TRUE(requests().empty()) << "sent under the menus";
+        EXPECT_EQ(std::lround(joystick->getLastPosChange().bodyAngle * 57.29577951308232), 90);
+        EXPECT_EQ(joystick->getLastPosChange().moving, 1.0f);
+        joystick->playGoesOn();
+        if (c.inFlight) {
+            EXPECT_TRUE(requests().empty()) << "sent before the answer";
+            joystick->moveCommandReceived();
+        }
+        EXPECT_EQ(requests(), c.posted);
+        clear();
+        joystick->playGoesOn();
+        EXPECT_TRUE(requests().empty()) << "sent twice";
+        joystick->reset();
+        joystick->changeBodyMovement(0, 0);
+    }
+}
