@@ -23,6 +23,10 @@
 # Enter leaves for START A GAME (QUIT LEVEL focused). PLAY_HOST_LEAVES=TERM: the host is sent SIGTERM
 # instead (with PLAY_REMATCH, in the second match); it must end with status 0, and the client show the
 # same screen. PLAY_HOST_LEAVES=LOGOUT: the same with SIGHUP 1 ms after the SIGTERM, as a logout sends.
+# PLAY_HOST_LEAVES=KILL: the host is killed (SIGKILL) there; PLAY_HOST_LEAVES=STOP: it is held still
+# (SIGSTOP) for PLAY_HOST_DARK seconds (12 by default), its link dark past the silence rule. Either way
+# the client shows the connection-lost screen in its running match (its dump: client-host-gone-KILL,
+# -STOP, -TERM or -LOGOUT), and its first Enter there leaves for START A GAME.
 # PLAY_REMATCH=1: from the result screen the host plays a REMATCH, the client held still for 6 s after
 # START (PLAY_REMATCH_LATE=SECONDS); both must show the second match's countdown, each after its own
 # match is on stage, and the client's player must move in it (dumps: host- and client-rematch-countdown-N).
@@ -296,16 +300,41 @@ for name in host client; do
   shot "$name-match"
 done
 
-# The client's in-match menu opens with RESUME focused: the first Enter closes it again.
+# The client's in-match menu opens with RESUME focused: the first Enter closes it again. The arrow
+# the client's player runs by as the menu opens is let go under it: when play goes on the client asks
+# the host to stop the player, and the host does.
 step "the client's menu takes the first Enter"
+RUNNING=""
+for arrow in Right Left Up Down; do
+  for name in host client; do
+    use_game "$name"
+    log_mark
+  done
+  key_down "$arrow"
+  RUNNING=$(poll_line client "$SENT 1\.0 at" 5)
+  [ -z "$RUNNING" ] || break
+  use_game client
+  key_up "$arrow"
+done
+[ -n "$RUNNING" ] || fail "no arrow moved the client's player before its menu"
 use_game client
 log_mark
 key Escape
 wait_for "IngameMenuLayer - constructor"
+key_up "$arrow"
 shot client-menu-focused
-log_mark
+for name in host client; do
+  use_game "$name"
+  log_mark
+done
+use_game client
 key Return
 wait_for "IngameMenuLayer - destructor" 10
+stopped=$(poll_line client "$SENT 0\.0 at" 5)
+stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
+[ -n "$stopped" ] || fail "the $arrow key let go under the menu still ran the client's player when play went on"
+[ -n "$stop_accepted" ] || fail "the host did not stop the client's player after its menu"
+step "the $arrow key let go under the menu: the client's player stopped at $(place "$stopped") (host: $(place "$stop_accepted"))"
 
 if [ -n "${PLAY_REJOIN:-}" ]; then
   # The client leaves through its in-match menu, the host through its pause overlay (both: QUIT under
@@ -374,40 +403,78 @@ if [ -n "${PLAY_REJOIN:-}" ]; then
   client_moves
 fi
 
-# The hosting game is sent SIGTERM mid-match (a logout, a shutdown, kill), and with LOGOUT SIGHUP
-# 1 ms later, as systemd ends a user's processes: it ends as closing its window does, with status 0,
-# and its client is told the host left, not that the connection was lost. With PLAY_REMATCH, in the
-# second match.
-host_signalled() { [ "${PLAY_HOST_LEAVES:-}" = TERM ] || [ "${PLAY_HOST_LEAVES:-}" = LOGOUT ]; }
-host_sent_sigterm() {
-  local sent=SIGTERM
-  [ "$PLAY_HOST_LEAVES" != LOGOUT ] || sent="SIGTERM and SIGHUP 1 ms later"
-  step "the host is sent $sent"
+# The hosting game goes mid-match, as PLAY_HOST_LEAVES says (with PLAY_REMATCH, in the second match).
+# SIGTERM (a logout, a shutdown, kill), and with LOGOUT SIGHUP 1 ms later, as systemd ends a user's
+# processes: it ends as closing its window does, with status 0, and its client is told the host left,
+# not that the connection was lost. SIGKILL: it is gone at once. SIGSTOP: it is held still, its link
+# dark, until the client's silence rule lets it go. Each time the client's running match gives way to
+# the connection-lost screen, which takes the keys: its first Enter leaves for START A GAME.
+host_goes() {
+  local how=$PLAY_HOST_LEAVES status=0 sent=SIGTERM
+  [ "$how" != LOGOUT ] || sent="SIGTERM and SIGHUP 1 ms later"
+  # In the running match, where the keys steer the client's player.
+  match_over && fail "the match was over before the host went"
+  step "the host goes mid-match: $([ "$how" = LOGOUT ] && echo "$sent" || echo "SIG$how")"
   use_game client
   log_mark
   use_game host
   log_mark
-  kill -TERM "$GAME_PID"
-  if [ "$PLAY_HOST_LEAVES" = LOGOUT ]; then
-    sleep 0.001
-    kill -HUP "$GAME_PID" 2>/dev/null || true  # a host already gone needs none
-  fi
-  status=0
-  wait "$GAME_PID" || status=$?
-  unset "GAME_PIDS[host]"
-  [ "$status" -eq 0 ] || fail "the host ended with status $status after $sent"
-  logged "SIGTERM received" || fail "the host's log does not say that it closed for SIGTERM"
-  step "the host ended with status 0: $(log_since_mark | grep -F "SIGTERM received" | cut -c1-100)"
+  local host_pid=$GAME_PID
+  case "$how" in
+    TERM | LOGOUT)
+      kill -TERM "$host_pid"
+      if [ "$how" = LOGOUT ]; then
+        sleep 0.001
+        kill -HUP "$host_pid" 2>/dev/null || true  # a host already gone needs none
+      fi
+      wait "$host_pid" || status=$?
+      unset "GAME_PIDS[host]"
+      [ "$status" -eq 0 ] || fail "the host ended with status $status after $sent"
+      logged "SIGTERM received" || fail "the host's log does not say that it closed for SIGTERM"
+      step "the host ended with status 0: $(log_since_mark | grep -F "SIGTERM received" | cut -c1-100)"
+      ;;
+    KILL)
+      kill -KILL "$host_pid"
+      wait "$host_pid" || status=$?
+      unset "GAME_PIDS[host]"
+      step "the host was killed: status $status"
+      ;;
+    STOP)
+      kill -STOP "$host_pid"
+      ;;
+  esac
   use_game client
-  wait_for "ConnectionLostLayer - constructor" 30
-  logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
-  shot client-host-left
-  echo "$PLAY_NAME: the host was sent $sent and closed as its window does; the client says the host left"
+  local lost_at=$SECONDS
+  wait_for "ConnectionLostLayer - constructor" 40
+  step "the client shows the connection-lost screen $((SECONDS - lost_at)) s after the host went:" \
+    "$(grep -E "ServerModel::onNativeClient(ReceiveCloseEventFromHost|ReceiveErrorFromHost)" < <(log_since_mark) |
+      tail -n 1 | cut -c1-120 || true)"
+  if [ "$how" = TERM ] || [ "$how" = LOGOUT ]; then
+    logged "onNativeClientReceiveCloseEventFromHost: hostLeft" || fail "the client was not told that the host left"
+  elif logged "onNativeClientReceiveCloseEventFromHost: hostLeft"; then
+    fail "the client was told that the host left, which it did not"
+  fi
+  shot "client-host-gone-$how"
+  # The screen has slid in with QUIT LEVEL focused: the first Enter alone leaves for START A GAME.
+  log_mark
+  key Return
+  wait_for "ModeSelectLayer - constructor" 10
+  shot "client-modes-after-host-gone-$how"
+  if [ "$how" = STOP ]; then
+    local dark=$((SECONDS - lost_at))
+    [ "$dark" -ge "${PLAY_HOST_DARK:-12}" ] || sleep $((${PLAY_HOST_DARK:-12} - dark))
+    kill -CONT "$host_pid"
+    use_game host
+    kill -TERM "$host_pid"
+    wait "$host_pid" || status=$?
+    unset "GAME_PIDS[host]"
+  fi
+  echo "$PLAY_NAME: the host went mid-match (SIG$how); the client showed the connection-lost screen and its first Enter left"
   exit 0
 }
-! host_signalled || [ -n "${PLAY_REMATCH:-}" ] || host_sent_sigterm
+case "${PLAY_HOST_LEAVES:-}" in TERM | LOGOUT | KILL | STOP) [ -n "${PLAY_REMATCH:-}" ] || host_goes ;; esac
 
-if [ -n "${PLAY_HOST_LEAVES:-}" ] && ! host_signalled; then
+if [ "${PLAY_HOST_LEAVES:-}" = 1 ]; then
   # The host quits the running match through its pause overlay: the client is told the host left,
   # not that the connection was lost.
   step "the host leaves the match"
@@ -547,5 +614,5 @@ if [ -n "${PLAY_REMATCH:-}" ]; then
   done
   client_moves
   echo "$PLAY_NAME: after REMATCH both games showed the second match's countdown, the client's after its match was on stage"
-  ! host_signalled || host_sent_sigterm
+  case "${PLAY_HOST_LEAVES:-}" in TERM | LOGOUT | KILL | STOP) host_goes ;; esac
 fi
