@@ -2,6 +2,7 @@
 # Frame times of the game's screens, from its own frame log, under Xvfb (not part of ./test.sh): a
 # local match of four against four (the keyboard player, idle, and three computer players against
 # four), the pause overlay, the match again, the result screen, the menus and the leave question.
+# The result table's kills must be no more than the characters killed in the match.
 # Each screen is held for a while and the frame log's lines of that time are printed under its name;
 # the first period after each change of screen is left out, since loading a screen is not steady play.
 # Frames over 50 ms are logged by the game with what the frame spent its time on.
@@ -59,7 +60,9 @@ shot players
 add_computer_players 3 4
 shot players-ready
 click 800 158  # START
+log_mark
 wait_for "match container is on stage" 120
+MATCH_FROM=$LOG_FROM
 wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 120
 step "match"
 phase_begin
@@ -88,6 +91,9 @@ phase_begin
 sleep "$HOLD"
 shot result
 phase_end "result screen"
+# The table's kills against the characters killed in the match.
+LOG_FROM=$MATCH_FROM
+check_kills_counted_once
 
 log_mark
 click_until "ModeSelectLayer - constructor" 1150 165  # QUIT, once the table takes input

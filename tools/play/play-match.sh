@@ -63,18 +63,68 @@ MATCH_LINE=$(grep -n "match container is on stage" "$LOG" | tail -n 1 | cut -d: 
 # computer player, whose goal counts as well. Its routes go round the map's walls. Moves are
 # refused until the countdown has ended: the steering reads the log from the match's start and waits
 # for that itself.
-REPORT=$PLAY_WORK/steering.txt
-: >"$REPORT"
-"$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" "$PLAY_TOOLS/../../resources/common/$MAP" --until "$GOAL" \
-  --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) --from-line "$MATCH_LINE" &
-PLAYER_PID=$!
-
 wait_for "CountdownLayer - constructor"
 wait_for "LevelPreloadLayer - destructor"  # the loading screen has faded out over the countdown
 # The top bar over the pitch. Its panels let the pitch show through a little: on a loaded machine
 # this dump may come after the countdown, and a player passing under the point is waited out.
 TEAM_PANEL="42 69 102"  # the top bar's left team panel
 shot_until countdown 165 866 "$TEAM_PANEL"
+
+# Polls the log from the mark on for a line matching the extended regular expression.
+wait_matching() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    logged_matching "$1" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no line matching \"$1\" in the game's log"
+}
+
+# Before the steering takes the keys: the keyboard player runs right (into the pitch, away from its
+# own goal) and the pause comes. A key let go under the pause is let go when play goes on: the
+# player stands; one held through it keeps it running. Read in the position log, a second apart.
+PAD=$(sed -n 's/.*GamepadModel::connectGamepad \(touch[0-9]*\).*/\1/p' "$LOG" | tail -n 1)
+[ -n "$PAD" ] || fail "the log does not name the keyboard's gamepad"
+player_at() {
+  sed -n "s/.*IngameLayer positions:.* $PAD (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\)).*/\1 \2/p" "$LOG" | tail -n 1
+}
+pause_with_key() {
+  local from to
+  log_mark
+  key_down Right
+  wait_matching "IngameLayer::changePlayerDirection $PAD angle -?[0-9]+ speed 1\.0" 30
+  sleep 0.4
+  key Escape
+  wait_for "PauseByHostLayer - constructor"
+  [ "$1" = held ] || key_up Right
+  snap "pause-key-$1"
+  log_mark
+  key Escape
+  wait_for "IngameContainer::pauseUIElements 0"
+  sleep 1  # the stop asked for and applied
+  from=$(player_at)
+  sleep 1
+  to=$(player_at)
+  [ "$1" = let-go ] || key_up Right
+  step "the key $1 under the pause: the player from ($from) to ($to) in the second after the resume"
+  if [ "$1" = let-go ]; then
+    logged_matching "IngameLayer::changePlayerDirection $PAD angle -?[0-9]+ speed 0\.0" ||
+      fail "the key let go under the pause was not let go when play went on"
+    [ "$from" = "$to" ] || fail "the player ran on from ($from) to ($to) after the pause, its key let go under it"
+  else
+    [ "$from" != "$to" ] || fail "the player stood at ($from) after the pause, its key held through it"
+  fi
+}
+step "keys under the pause"
+wait_for "IngameContainer::resumeMovingPlayers4Countdown()" 60
+pause_with_key let-go
+pause_with_key held
+
+REPORT=$PLAY_WORK/steering.txt
+: >"$REPORT"
+"$PLAY_TOOLS/steer-player.py" "$LOG" "$(game_window)" "$PLAY_TOOLS/../../resources/common/$MAP" --until "$GOAL" \
+  --report "$REPORT" --shot "$SHOTS/wall.xwd" --seconds $((MATCH_SECONDS + 30)) --from-line "$MATCH_LINE" &
+PLAYER_PID=$!
 
 # The walls hold: each press ends with the player standing at a wall inside the pitch that the
 # map's walls frame (the steering reads both from the position log and the map).
@@ -109,16 +159,6 @@ for point in "800 450" "700 400" "900 500" "700 500" "900 400"; do
   [ $((r + g + b)) -le 60 ] || DRAWN=$((DRAWN + 1))
 done
 [ "$DRAWN" -ge 4 ] || fail "wall: the middle of the window is black after the press into the right wall"
-
-# Polls the log from the mark on for a line matching the extended regular expression.
-wait_matching() {
-  for _ in $(seq 1 $(($2 * 10))); do
-    logged_matching "$1" && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "no line matching \"$1\" in the game's log"
-}
 
 # The host's weapon update names a gun (3) or a mine layer (2); once every shot is spent, it takes
 # the empty weapon away.
@@ -180,6 +220,10 @@ shot_until result 300 620 "0 0 0"         # the table's heading row
 expect_pixel result 440 170 "40 150 90"   # REMATCH
 expect_pixel result 1150 165 "40 150 90"  # QUIT
 
+# The table's kills against the characters killed in the match.
+LOG_FROM=$MATCH_LINE
+check_kills_counted_once
+
 log_mark
 click_until "QuitLevelCMD - constructor" 1150 165  # QUIT, once the table takes input
 wait_for "ModeSelectLayer - constructor"
@@ -192,5 +236,6 @@ log_mark
 key Up
 wait_for "GamepadModel::connectGamepad touch"
 play_quit_through_leave_overlay
-echo "play-match: menus, countdown, the four walls held, moves, a weapon shot empty, a goal, $KNOCK_DOWNS knock-downs" \
-  "moved on from by held keys, time-out at $LAST_SCORE, result, menus and quit played"
+echo "play-match: menus, countdown, a key let go under the pause let go and one held through it held, the four walls" \
+  "held, moves, a weapon shot empty, a goal, $KNOCK_DOWNS knock-downs moved on from by held keys, time-out at" \
+  "$LAST_SCORE, result ($KILLS_COUNTED), menus and quit played"

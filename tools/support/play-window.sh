@@ -24,6 +24,8 @@
 #                                  players on both teams, up to the match's hand-over
 #   add_computer_players N0 N1     on SELECT PLAYERS, ADD COM until the log has N0 computer players
 #                                  added to team 0 and N1 to team 1
+#   check_kills_counted_once       the last result table's kills, from the mark on, are no more than
+#                                  the characters killed
 #   play_quit_through_leave_overlay   escape, QUIT GAME, and the game must end with status 0
 #   play_on_exit FUNCTION          runs FUNCTION at exit, after the games end and before the displays
 #   play_apart CLEANUP COMMAND...  runs COMMAND in a subshell that fails alone (then CLEANUP, a
@@ -499,6 +501,21 @@ add_computer_players() {
       done
     done
   done
+}
+
+# A kill counts once per character killed: the kills of the last result table's two rows from the
+# mark on, summed, are no more than the characters the host killed in that time (its detail lines
+# "IngameLayer::hitAndRespawn", one a character; a kill after the whistle counts for nobody). The
+# figures go into KILLS_COUNTED.
+check_kills_counted_once() {
+  local kills killed
+  kills=$(grep -oE "GameOverLayer: row [0-9]+, .*: goals [0-9]+, kills [0-9]+," < <(log_since_mark) | tail -n 2 |
+    sed -E 's/.*kills ([0-9]+),$/\1/' | awk '{ sum += $1; rows++ } END { print (rows == 2) ? sum : "none" }')
+  [ "$kills" != none ] || fail "the log holds no result table of two rows"
+  killed=$(grep -cF "IngameLayer::hitAndRespawn(" < <(log_since_mark) || true)
+  KILLS_COUNTED="$kills kills on the result table for $killed characters killed"
+  step "$KILLS_COUNTED"
+  [ "$kills" -le "$killed" ] || fail "the result table counts $kills kills for $killed characters killed"
 }
 
 # Escape opens the leave overlay outside a match, and QUIT GAME ends the program with status 0.
