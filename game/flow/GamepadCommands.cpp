@@ -76,9 +76,7 @@ void GamepadJoystickCMD::giveInputToPlay() {
         model->retain();
         models.push_back(model);
     }
-    for (LevelModel* model : models) {
-        if (QVJoystickEventDispatcher* joystick = model->getJoystick()) joystick->playGoesOn();
-    }
+    for (LevelModel* model : models) model->playGoesOn();
     for (LevelModel* model : models) model->release();
 }
 
@@ -103,7 +101,11 @@ bool GamepadButtonCMD::initAndRun(const std::string& gamepadName, const std::str
         if (pressed) ButtonHelper::pressEscapeButton(gamepadName);
     } else if (button == PRIMARY || button == SECUNDARY) {
         if (menus) {
-            if (pressed) ButtonHelper::pressPreselectedButton(gamepadName);
+            if (pressed) {
+                ButtonHelper::pressPreselectedButton(gamepadName);
+            } else if (button == PRIMARY && LevelModel::hasInstanceByGamepadName(gamepadName)) {
+                LevelModel::getInstanceByGamepadName(gamepadName)->primaryLetGoUnderMenus();
+            }
         } else if (LevelModel::hasInstanceByGamepadName(gamepadName)) {
             LevelModel* model = LevelModel::getInstanceByGamepadName(gamepadName);
             if (button == PRIMARY) {

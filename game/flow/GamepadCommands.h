@@ -18,7 +18,7 @@ public:
     // go to the player's movement dispatcher. Always true.
     bool initAndRun(const std::string& gamepadName, float angleDeg, float strength);
     // Play goes on after the menus had the input (the pause, the in-match menu, the screens before
-    // the kick-off): navigation off, and every player's stick as it is held now goes to its player.
+    // the kick-off): navigation off, and every player gets what it holds now (LevelModel::playGoesOn).
     static void giveInputToPlay();
 };
 
@@ -31,7 +31,8 @@ public:
 
     static GamepadButtonCMD* createAndRun(const std::string& gamepadName, const std::string& button, bool pressed);
     // "start" (pressed): start in the menus, escape in a match. "select" (pressed): escape.
-    // "primary"/"secundary": in the menus a press clicks the preselected button; in a match presses
-    // and releases go to the player's level model. Other names do nothing. Always true.
+    // "primary"/"secundary": in the menus a press clicks the preselected button, and a release of
+    // "primary" is kept for the player's level model until play goes on; in a match presses and
+    // releases go to the player's level model. Other names do nothing. Always true.
     bool initAndRun(const std::string& gamepadName, const std::string& button, bool pressed);
 };

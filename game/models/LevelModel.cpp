@@ -262,6 +262,14 @@ void LevelModel::pauseMoving(bool pause) {
     if (_joystick) _joystick->pauseMoving(pause);
 }
 
+void LevelModel::playGoesOn() {
+    if (_primaryLetGoUnderMenus) {
+        _primaryLetGoUnderMenus = false;
+        primaryButton(false);
+    }
+    if (_joystick) _joystick->playGoesOn();
+}
+
 void LevelModel::update(float dt) {
     if (_boosting) {
         _msLeft4Boost = int64_t(float(_msLeft4Boost) - dt * float(GameSettings::boostDecrement()));

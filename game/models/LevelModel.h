@@ -81,6 +81,12 @@ public:
     // +1000 ms of boost, up to 2000.
     void addBooster();
     void pauseMoving(bool pause);
+    // The first button let go while the menus had it (the pause, the in-match menu): a shot or a
+    // sprint held as they came ends when play goes on (playGoesOn), not before.
+    void primaryLetGoUnderMenus() { _primaryLetGoUnderMenus = true; }
+    // Play goes on after the menus: what was let go under them is let go now, the stick included
+    // (QVJoystickEventDispatcher::playGoesOn).
+    void playGoesOn();
     // The boost reserve (spent or regained in whole ms), then the dispatcher.
     void update(float dt);
 
@@ -99,4 +105,5 @@ private:
     int _keys = 0;
     int64_t _msLeft4Boost = 2000;
     bool _boosting = false;
+    bool _primaryLetGoUnderMenus = false;
 };

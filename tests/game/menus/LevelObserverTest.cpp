@@ -209,12 +209,13 @@ TEST(LevelObserverOfAHost, AHostWhoseOwnClientIsCutShowsTheConnectionLostScreenA
     observer->release();
 }
 
-// What the player holds when play goes on is what it holds then: a stick (or direction key) let go
-// while the host's pause or the in-match menu had the input leaves the character standing after the
-// resume, one still held keeps it moving. The host's own match stands in for a client's: a client's
-// in-match menu takes the input and gives it back through the observer as here, where the menu's
-// screen is left out (it is a client's alone).
-TEST(LevelObserverOfAHost, AStickLetGoUnderThePauseOrTheMenuLeavesThePlayerStandingWhenPlayGoesOn) {
+// What the player holds when play goes on is what it holds then: a stick (or direction key) and the
+// first button (a sprint) let go while the host's pause or the in-match menu had the input leave the
+// character standing and walking after the resume, held through it they keep it running and
+// sprinting. The host's own match stands in for a client's: a client's in-match menu takes the input
+// and gives it back through the observer as here, where the menu's screen is left out (it is a
+// client's alone).
+TEST(LevelObserverOfAHost, KeysLetGoUnderThePauseOrTheMenuAreLetGoWhenPlayGoesOn) {
     LevelObserver* observer = nullptr;
     const auto pause = [](bool on) { ServerModel::sharedInstance()->hostSenders().sendPauseFromHost(on); };
     const auto menu = [&observer](bool on) {
@@ -226,10 +227,10 @@ TEST(LevelObserverOfAHost, AStickLetGoUnderThePauseOrTheMenuLeavesThePlayerStand
         std::function<void(bool)> show;  // shows it, or takes it away as the player resumes
         bool letGo;
     } cases[] = {
-        {"the host's pause, the key let go under it", pause, true},
-        {"the host's pause, the key held through it", pause, false},
-        {"the in-match menu, the key let go under it", menu, true},
-        {"the in-match menu, the key held through it", menu, false},
+        {"the host's pause, the keys let go under it", pause, true},
+        {"the host's pause, the keys held through it", pause, false},
+        {"the in-match menu, the keys let go under it", menu, true},
+        {"the in-match menu, the keys held through it", menu, false},
     };
     constexpr float kDown = 270;
     for (const auto& c : cases) {
@@ -255,16 +256,26 @@ TEST(LevelObserverOfAHost, AStickLetGoUnderThePauseOrTheMenuLeavesThePlayerStand
         // Away from the walls, the ball and the others.
         const tern::Size pitch = sim.layer->getMap()->getSize();
         character()->setPosition(tern::Vec2(pitch.width / 2 + 400, pitch.height / 2 + 200));
+        LevelModel* model = LevelModel::getInstanceByGamepadName("pad-00");
+        model->addBooster();  // two boosters fill the sprint's reserve: 2 s
+        model->addBooster();
+        GamepadButtonCMD::createAndRun("pad-00", GamepadButtonCMD::PRIMARY, true);
         GamepadJoystickCMD::createAndRun("pad-00", kDown, 1);
         sim.frames(30);
         ASSERT_GT(moved(10), 10) << "the held key moves the player";
+        ASSERT_TRUE(model->isBoosting()) << "the first button held sprints";
         c.show(true);
         sim.frames(15);
         ASSERT_TRUE(ButtonHelper::isEnabled()) << "the menus have the input";
-        if (c.letGo) GamepadJoystickCMD::createAndRun("pad-00", kDown + 180, 0);
+        if (c.letGo) {
+            GamepadJoystickCMD::createAndRun("pad-00", kDown + 180, 0);
+            GamepadButtonCMD::createAndRun("pad-00", GamepadButtonCMD::PRIMARY, false);
+        }
         c.show(false);
         sim.frames(30);  // the request, and the host's answer at its apply time
         ASSERT_FALSE(ButtonHelper::isEnabled());
+        // (1.4 s of the reserve spent by now.)
+        EXPECT_EQ(model->isBoosting(), !c.letGo) << "the sprint as the first button is held";
         if (c.letGo) {
             EXPECT_LT(moved(30), 1) << "runs on with no key held";
         } else {
