@@ -4,10 +4,12 @@
 # player pressing into each of the four frame walls (which must hold it), walking to a weapon and
 # shooting it empty, then kicking the ball until someone scores (after a knock-down the keys it
 # holds must move it again), the time-out and the result screen, QUIT back to the menus, and QUIT
-# GAME through the leave overlay. The keyboard player is steered by tools/play/steer-player.py from the
-# positions the game logs and the match's map, from the match's start on: the script's own dumps,
-# slow on a loaded machine, take nothing from the match's time. The match lasts long enough for all
-# of it on a loaded machine, where frames and the steering's answers come late.
+# GAME through the leave overlay. Right after the countdown a key is let go under the pause, and one
+# held through it. Then the keyboard player is steered by tools/play/steer-player.py from the
+# positions the game logs and the match's map: the script's own dumps, slow on a loaded machine, take
+# nothing from the match's time. The result table's kills must be no more than the characters
+# killed. The match lasts long enough for all of it on a loaded machine, where frames and the
+# steering's answers come late.
 # Each step is checked by the game's log and by sampled pixels of a window dump (kept with the log
 # in $PLAY_SHOTS when set); the game must end by itself with status 0 and no sanitizer report.
 # A failed run without $PLAY_SHOTS keeps the game's log, the steering's report and PNGs of the window
