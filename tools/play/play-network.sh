@@ -58,6 +58,8 @@ play_on_exit remove_netns
 
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 export GRUBBLETON_MATCH_SECONDS=${GRUBBLETON_MATCH_SECONDS:-30}
+# The local players' places every tenth of a second: whether the client's player stands.
+export GRUBBLETON_POSITION_LOG_MS=${GRUBBLETON_POSITION_LOG_MS:-100}
 # Time for the first check, leaving and hosting again within the first match.
 [ -z "${PLAY_REJOIN:-}" ] || GRUBBLETON_MATCH_SECONDS=$((GRUBBLETON_MATCH_SECONDS > 60 ? GRUBBLETON_MATCH_SECONDS : 60))
 # A free port for a LAN host: other games may be hosting on this machine.
@@ -301,11 +303,12 @@ for name in host client; do
 done
 
 # The client's in-match menu opens with RESUME focused: the first Enter closes it again. The arrow
-# the client's player runs by as the menu opens is let go under it: when play goes on the client asks
-# the host to stop the player, and the host does.
+# the client's player runs by (toward the middle of the pitch) as the menu opens is let go under it:
+# when play goes on the client asks the host to stop the player, and the host does. A player knocked
+# down or hit meanwhile is stopped by the host and asks nothing: then it must stand all the same.
 step "the client's menu takes the first Enter"
 RUNNING=""
-for arrow in Right Left Up Down; do
+for arrow in Left Right Up Down; do
   for name in host client; do
     use_game "$name"
     log_mark
@@ -331,10 +334,23 @@ use_game client
 key Return
 wait_for "IngameMenuLayer - destructor" 10
 stopped=$(poll_line client "$SENT 0\.0 at" 5)
-stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
-[ -n "$stopped" ] || fail "the $arrow key let go under the menu still ran the client's player when play went on"
-[ -n "$stop_accepted" ] || fail "the host did not stop the client's player after its menu"
-step "the $arrow key let go under the menu: the client's player stopped at $(place "$stopped") (host: $(place "$stop_accepted"))"
+if [ -n "$stopped" ]; then
+  stop_accepted=$(poll_line host "$ACCEPTED 0\.0 at" 5)
+  [ -n "$stop_accepted" ] || fail "the host did not stop the client's player after its menu"
+  step "the $arrow key let go under the menu: the client's player stopped at $(place "$stopped") (host: $(place "$stop_accepted"))"
+else
+  # The client's own place in its position log, a second apart.
+  player_at() {
+    sed -n "s/.*IngameLayer positions:.* $CLIENT_PAD (\(-\{0,1\}[0-9]*\), \(-\{0,1\}[0-9]*\)).*/\1 \2/p" "${GAME_LOGS[client]}" |
+      tail -n 1
+  }
+  from=$(player_at)
+  sleep 1
+  to=$(player_at)
+  [ -n "$from" ] && [ "$from" = "$to" ] ||
+    fail "the $arrow key let go under the menu still ran the client's player when play went on: from ($from) to ($to)"
+  step "the $arrow key let go under the menu: the client's player asked nothing and stands at ($from) (down or stopped by the host)"
+fi
 
 if [ -n "${PLAY_REJOIN:-}" ]; then
   # The client leaves through its in-match menu, the host through its pause overlay (both: QUIT under
