@@ -430,7 +430,8 @@ host_goes() {
   [ "$how" != LOGOUT ] || sent="SIGTERM and SIGHUP 1 ms later"
   # In the running match, where the keys steer the client's player.
   match_over && fail "the match was over before the host went"
-  step "the host goes mid-match: $([ "$how" = LOGOUT ] && echo "$sent" || echo "SIG$how")"
+  [ "$how" = LOGOUT ] || [ "$how" = TERM ] || sent=SIG$how
+  step "the host goes mid-match: $sent"
   use_game client
   log_mark
   use_game host
@@ -485,7 +486,7 @@ host_goes() {
     wait "$host_pid" || status=$?
     unset "GAME_PIDS[host]"
   fi
-  echo "$PLAY_NAME: the host went mid-match (SIG$how); the client showed the connection-lost screen and its first Enter left"
+  echo "$PLAY_NAME: the host went mid-match ($sent); the client showed the connection-lost screen and its first Enter left"
   exit 0
 }
 case "${PLAY_HOST_LEAVES:-}" in TERM | LOGOUT | KILL | STOP) [ -n "${PLAY_REMATCH:-}" ] || host_goes ;; esac
