@@ -31,6 +31,13 @@ std::optional<SendLag::Kernel> SendLag::readKernel(int fd) {
     return kernel;
 }
 
+std::chrono::microseconds SendLag::tripToFit(std::chrono::microseconds roundTrip,
+                                             std::optional<std::chrono::microseconds> oldestUnacked,
+                                             std::chrono::microseconds sinceAcked) {
+    if (!oldestUnacked || sinceAcked > kCarriedLately) return roundTrip;
+    return std::max(roundTrip, *oldestUnacked);
+}
+
 void SendLag::written(int fd, TimePoint queuedAt) {
     const std::optional<Kernel> kernel = readKernel(fd);
     if (!kernel) return;
@@ -46,10 +53,15 @@ void SendLag::written(int fd, TimePoint queuedAt) {
 
 SendLag::Reading SendLag::look(int fd, TimePoint now, std::optional<TimePoint> oldestUnwritten) {
     if (const std::optional<Kernel> kernel = readKernel(fd)) {
+        if (kernel->acked != _acked || !_ackedAt) _ackedAt = now;
         _acked = kernel->acked;
         while (!_marks.empty() && _marks.front().end <= _acked) _marks.pop_front();
+        std::optional<std::chrono::microseconds> oldestUnacked;
+        if (!_marks.empty() && now > _marks.front().queuedAt)
+            oldestUnacked = std::chrono::duration_cast<std::chrono::microseconds>(now - _marks.front().queuedAt);
+        const auto sinceAcked = std::chrono::duration_cast<std::chrono::microseconds>(now - *_ackedAt);
+        const int longest = retransmitLongestFor(tripToFit(kernel->roundTrip, oldestUnacked, sinceAcked));
         // Set again only when it changes by a tenth or more: a look every tick costs no call.
-        const int longest = retransmitLongestFor(kernel->roundTrip);
         if (_retransmitLongestMs == 0 ? longest != int(peercost::kRetransmitLongest.count())
                                       : std::abs(longest - _retransmitLongestMs) * 10 >= _retransmitLongestMs) {
             setRetransmitLongest(fd, longest);

@@ -32,6 +32,19 @@ public:
     };
     static std::optional<Kernel> readKernel(int fd);
 
+    // The round trip to fit the socket's longest wait before it sends again to: the smoothed one, or,
+    // while the link still carries (the peer acknowledged something new `sinceAcked` ago, within
+    // kCarriedLately), the age of the oldest message it has not acknowledged if that is longer. A thin
+    // link's queue can grow faster than the smoothed round trip follows (more than a second a second
+    // as a match starts over it): each wait fitted to that would end before its acknowledgement came,
+    // and the kernel, sending again what is on its way, would never end its retransmission and give up
+    // on the connection. A dark link, or one dark one way, acknowledges nothing and keeps the bound it
+    // needs.
+    static std::chrono::microseconds tripToFit(std::chrono::microseconds roundTrip,
+                                               std::optional<std::chrono::microseconds> oldestUnacked,
+                                               std::chrono::microseconds sinceAcked);
+    static constexpr std::chrono::milliseconds kCarriedLately{1000};
+
     // A message queued at `queuedAt` is written whole into the socket.
     void written(int fd, TimePoint queuedAt);
     // As of `now`; `oldestUnwritten` is when the oldest message still in the writer's queue was queued.
@@ -49,5 +62,6 @@ private:
     };
     std::deque<Mark> _marks;
     uint64_t _acked = 0;
-    int _retransmitLongestMs = 0;  // as last set by a look; 0: the socket's own
+    std::optional<TimePoint> _ackedAt;  // when a look last saw the count grow
+    int _retransmitLongestMs = 0;       // as last set by a look; 0: the socket's own
 };

@@ -3,9 +3,10 @@
 # (tern-thin-link-check): in a network namespace of its own (named thin-link-PID), the loopback takes a
 # home link's 1500 bytes and the packets of the host's end go through a token bucket of 64 kbit with 64
 # KB of buffer, 8 s of it, while the host sends more than that. With its retransmission waits capped at
-# 1 s the kernel once cut such a connection after its give-up (the game's 30 s), about a minute in,
-# though data still went through; the check plays 75 s. Without root, ip or tc it exits 77: skipped,
-# with the reason.
+# 1 s the kernel cut such a connection after its give-up (the game's 30 s), 31 s in, though data still
+# went through; with the waits fitted to the smoothed round trip alone, which follows the queue growing
+# as the match starts too slowly, it did so in 2 of 12 runs on a busy machine. The check plays 75 s.
+# Without root, ip or tc it exits 77: skipped, with the reason.
 #   tools/play/thin-link-kernel.sh CHECK
 set -euo pipefail
 CHECK=${1:?usage: thin-link-kernel.sh CHECK}

@@ -34,9 +34,13 @@ int fail(const char* what) {
     return 2;
 }
 
-// Sends what the socket takes of `bytes`; false once the kernel ended the connection.
-bool sendSome(int fd, const std::string& bytes) {
-    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return true;
+// Sends what the socket takes of `bytes` and notes it written as the game's ends do; false once the
+// kernel ended the connection.
+bool sendSome(int fd, const std::string& bytes, SendLag& lag, Clock::time_point now) {
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) {
+        lag.written(fd, now);
+        return true;
+    }
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
@@ -93,14 +97,14 @@ int main(int argc, char** argv) {
     Clock::time_point nextPing = start, nextLook = start;
     while (Clock::now() - start < seconds) {
         const Clock::time_point now = Clock::now();
-        if (!sendSome(host, batch) || !drain(host)) {
+        if (!sendSome(host, batch, hostLag, now) || !drain(host)) {
             std::printf("the host's end cut after %.1f s: %s\n", std::chrono::duration<double>(now - start).count(),
                         std::strerror(errno));
             return 1;
         }
         if (now >= nextPing) {
             nextPing += std::chrono::milliseconds(200);
-            if (!sendSome(client, ping)) {
+            if (!sendSome(client, ping, clientLag, now)) {
                 std::printf("the client's end cut after %.1f s: %s\n",
                             std::chrono::duration<double>(now - start).count(), std::strerror(errno));
                 return 1;

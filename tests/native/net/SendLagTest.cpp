@@ -106,3 +106,33 @@ TEST(SendLag, ADescriptorThatIsNoTcpSocketCountsOnlyTheWritersQueue) {
     ::close(pair[0]);
     ::close(pair[1]);
 }
+
+// The round trip that the longest wait before sending again is fitted to: what waits unacknowledged
+// counts while the link still carries, so that a queue growing faster than the smoothed round trip
+// follows does not make every wait end before its acknowledgement; a link dark for longer than that,
+// either way, keeps the smoothed round trip and so the bound.
+TEST(SendLag, TheWaitBeforeSendingAgainFollowsWhatWaitsWhileTheLinkCarries) {
+    using std::chrono::microseconds;
+    struct Case {
+        const char* what;
+        milliseconds roundTrip;
+        std::optional<milliseconds> oldestUnacked;
+        milliseconds sinceAcked;
+        milliseconds fitted;
+    };
+    const Case cases[] = {
+        {"nothing waits", milliseconds(400), std::nullopt, milliseconds(0), milliseconds(400)},
+        {"a queue growing ahead of the round trip", milliseconds(500), milliseconds(3000), milliseconds(200),
+         milliseconds(3000)},
+        {"acknowledged a second ago, still carrying", milliseconds(500), milliseconds(3000), milliseconds(1000),
+         milliseconds(3000)},
+        {"the round trip is the longer", milliseconds(8000), milliseconds(2000), milliseconds(100), milliseconds(8000)},
+        {"dark for more than a second", milliseconds(40), milliseconds(3000), milliseconds(1250), milliseconds(40)},
+    };
+    static_assert(SendLag::kCarriedLately == milliseconds(1000));
+    for (const Case& c : cases) {
+        std::optional<microseconds> oldest;
+        if (c.oldestUnacked) oldest = *c.oldestUnacked;
+        EXPECT_EQ(SendLag::tripToFit(c.roundTrip, oldest, c.sinceAcked), microseconds(c.fitted)) << c.what;
+    }
+}
